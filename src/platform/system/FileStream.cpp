@@ -1,0 +1,190 @@
+#include "platform/system/FileStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+EFOpenError::EFOpenError(const std::string& Path) : std::runtime_error("Cannot open file " + Path)
+{
+}
+
+namespace {
+
+int OpenFlags(TFileAccess Access)
+{
+    switch (Access) {
+    case TFileAccess::Read: return O_RDONLY;
+    case TFileAccess::Write: return O_WRONLY;
+    case TFileAccess::ReadWrite: return O_RDWR;
+    }
+    return O_RDONLY;
+}
+
+int LockOperation(TFileShare Share)
+{
+    switch (Share) {
+    case TFileShare::DenyNone: return 0;
+    case TFileShare::DenyWrite: return LOCK_SH;
+    case TFileShare::DenyRead:
+    case TFileShare::DenyAll: return LOCK_EX;
+    }
+    return 0;
+}
+
+template <class F>
+auto RetryOnSignal(F f)
+{
+    decltype(f()) r;
+    do
+        r = f();
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+} // namespace
+
+// O_NONBLOCK keeps an open of a FIFO from hanging; it changes nothing for
+// regular files.
+static int OpenHandle(const std::string& Path, TFileAccess Access)
+{
+    return RetryOnSignal([&] { return ::open(Path.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NONBLOCK); });
+}
+
+TFileStream::TFileStream(const std::string& Path, TFileAccess Access, TFileShare Share)
+{
+    FHandle = OpenHandle(Path, Access);
+    if (FHandle < 0)
+        throw EFOpenError(Path);
+    Lock(Path, Share);
+}
+
+void TFileStream::Lock(const std::string& Path, TFileShare Share)
+{
+    const int lock = LockOperation(Share);
+    if (lock != 0 && RetryOnSignal([&] { return ::flock(FHandle, lock | LOCK_NB); }) != 0) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(Path);
+    }
+}
+
+std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share)
+{
+    TFileStream f;
+    f.FHandle = OpenHandle(Path, Access);
+    if (f.FHandle < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+            return std::nullopt;
+        struct stat st;
+        if (::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            throw EFOpenError(Path); // there, but not to be opened
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(f.FHandle, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt; // a folder or a device: closed by f's destructor
+    f.FMode = st.st_mode & 07777;
+    f.FSizeAtOpen = st.st_size;
+    f.Lock(Path, Share);
+    return f;
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle); // closing releases the lock
+}
+
+TFileStream::TFileStream(TFileStream&& Other) noexcept
+    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen)
+{
+}
+
+TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept
+{
+    if (this != &Other) {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = std::exchange(Other.FHandle, -1);
+        FMode = Other.FMode;
+        FSizeAtOpen = Other.FSizeAtOpen;
+    }
+    return *this;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
+{
+    const int whence = Origin == TSeekOrigin::Begin ? SEEK_SET : Origin == TSeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    return ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+}
+
+std::ptrdiff_t TFileStream::Read(void* Buffer, std::size_t Count)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] { return ::read(FHandle, static_cast<char*>(Buffer) + done, Count - done); });
+        if (n < 0)
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+std::ptrdiff_t TFileStream::Write(const void* Buffer, std::size_t Count)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] { return ::write(FHandle, static_cast<const char*>(Buffer) + done, Count - done); });
+        if (n <= 0)
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+std::ptrdiff_t TFileStream::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] {
+            return ::pread(FHandle, static_cast<char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
+        });
+        if (n < 0)
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+std::ptrdiff_t TFileStream::WriteAt(const void* Buffer, std::size_t Count, std::int64_t Offset)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] {
+            return ::pwrite(FHandle, static_cast<const char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
+        });
+        if (n <= 0)
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+std::int64_t TFileStream::Size() const
+{
+    struct stat st;
+    return ::fstat(FHandle, &st) == 0 ? st.st_size : -1;
+}
+
+bool TFileStream::SetSize(std::int64_t Length)
+{
+    return RetryOnSignal([&] { return ::ftruncate(FHandle, static_cast<off_t>(Length)); }) == 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+
+// A file that exists but cannot be opened: "Cannot open file " + the path as
+// passed to the operation.
+class EFOpenError : public std::runtime_error {
+public:
+    explicit EFOpenError(const std::string& Path);
+};
+
+enum class TFileAccess { Read, Write, ReadWrite };
+
+// What other openers may still do while this stream is open. Every open takes
+// a non-blocking flock on the open file: DenyWrite takes a shared lock,
+// DenyRead and DenyAll an exclusive one, DenyNone none. A conflicting lock
+// makes the open fail.
+enum class TFileShare { DenyNone, DenyRead, DenyWrite, DenyAll };
+
+enum class TSeekOrigin { Begin, Current, End };
+
+// An open file. Opening never creates nor shortens a file; a failed open
+// throws EFOpenError. The file is closed when the stream is destroyed.
+class TFileStream {
+public:
+    TFileStream(const std::string& Path, TFileAccess Access, TFileShare Share);
+    ~TFileStream();
+    TFileStream(TFileStream&& Other) noexcept;
+    TFileStream& operator=(TFileStream&& Other) noexcept;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    // Opens a file only when the path names an existing regular file (links
+    // followed): gives nothing for a missing name, a folder or a device, and
+    // throws EFOpenError for a regular file that cannot be opened or locked.
+    // Costs no more system calls than the open itself and one fstat.
+    static std::optional<TFileStream> OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share);
+
+    // New position, or -1 when positioning failed.
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin);
+    // Bytes read or written, which may fall short; -1 on failure.
+    std::ptrdiff_t Read(void* Buffer, std::size_t Count);
+    std::ptrdiff_t Write(const void* Buffer, std::size_t Count);
+    // Reads or writes at an offset from the start without moving the position.
+    std::ptrdiff_t ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset);
+    std::ptrdiff_t WriteAt(const void* Buffer, std::size_t Count, std::int64_t Offset);
+    // The file's length, or -1.
+    std::int64_t Size() const;
+    // The file's permission bits as found when it was opened through
+    // OpenExisting (0 otherwise).
+    mode_t Mode() const { return FMode; }
+    // The file's length as found by OpenExisting (-1 otherwise).
+    std::int64_t SizeAtOpen() const { return FSizeAtOpen; }
+    // Cuts or extends the file to Length bytes.
+    bool SetSize(std::int64_t Length);
+    int Handle() const { return FHandle; }
+
+private:
+    TFileStream() = default;
+    void Lock(const std::string& Path, TFileShare Share);
+
+    int FHandle = -1;
+    mode_t FMode = 0;
+    std::int64_t FSizeAtOpen = -1;
+};

@@ -1,0 +1,191 @@
+#include "tag/ID3TagV1.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/system/FileAttributes.h"
+#include "platform/system/FileStream.h"
+#include "platform/system/Numbers.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Trim.h"
+
+namespace {
+
+constexpr std::string_view TagHeader = "TAG";
+
+enum Offset : std::size_t {
+    HeaderAt = 0,
+    TitleAt = 3,
+    ArtistAt = 33,
+    AlbumAt = 63,
+    YearAt = 93,
+    CommentAt = 97,
+    ZeroAt = 125,
+    TrackAt = 126,
+    GenreAt = 127,
+};
+
+std::string CutTrimmed(std::string_view Value, std::size_t Max)
+{
+    return std::string(TrimView(Value).substr(0, Max));
+}
+
+} // namespace
+
+TID3TagV1::TID3TagV1(TComponent* AOwner) : TComponent(AOwner)
+{
+    Clear();
+}
+
+void TID3TagV1::Clear()
+{
+    FHeader.clear();
+    FTitle.clear();
+    FArtist.clear();
+    FAlbum.clear();
+    FComment.clear();
+    FYear = 0;
+    FTrack = 0;
+    FGenre = 255;
+}
+
+bool TID3TagV1::IsEmpty() const
+{
+    return FHeader != TagHeader;
+}
+
+std::string TID3TagV1::Title() const { return Trim(FTitle); }
+std::string TID3TagV1::Artist() const { return Trim(FArtist); }
+std::string TID3TagV1::Album() const { return Trim(FAlbum); }
+std::string TID3TagV1::Comment() const { return Trim(FComment); }
+
+void TID3TagV1::SetTitle(std::string_view Value) { FTitle = CutTrimmed(Value, TextSize); }
+void TID3TagV1::SetArtist(std::string_view Value) { FArtist = CutTrimmed(Value, TextSize); }
+void TID3TagV1::SetAlbum(std::string_view Value) { FAlbum = CutTrimmed(Value, TextSize); }
+
+void TID3TagV1::SetComment(std::string_view Value)
+{
+    FComment = CutTrimmed(Value, FTrack != 0 ? ShortCommentSize : TextSize);
+}
+
+void TID3TagV1::SetYear(int Value)
+{
+    if (Value >= 0 && Value <= 9999)
+        FYear = static_cast<std::uint16_t>(Value);
+}
+
+void TID3TagV1::SetTrack(int Value)
+{
+    if (Value < 0 || Value > 255)
+        return;
+    if (Value != 0 && FComment.size() > ShortCommentSize)
+        FComment.resize(ShortCommentSize);
+    FTrack = static_cast<std::uint8_t>(Value);
+}
+
+void TID3TagV1::SetGenre(int Value)
+{
+    FGenre = Value >= 0 && Value <= 147 ? static_cast<std::uint8_t>(Value) : 255;
+}
+
+void TID3TagV1::TakeFields(const char* T)
+{
+    FHeader.assign(T + HeaderAt, 3);
+    FTitle.assign(T + TitleAt, TextSize);
+    FArtist.assign(T + ArtistAt, TextSize);
+    FAlbum.assign(T + AlbumAt, TextSize);
+    // Stored modulo 65536, without the writer's limit: "-1" reads as 65535.
+    FYear = static_cast<std::uint16_t>(StrToIntDef(std::string_view(T + YearAt, 4), 0));
+    if (T[ZeroAt] == '\0') {
+        FTrack = static_cast<std::uint8_t>(T[TrackAt]);
+        FComment.assign(T + CommentAt, ShortCommentSize);
+    } else {
+        FTrack = 0;
+        FComment.assign(T + CommentAt, TextSize);
+    }
+    FGenre = static_cast<std::uint8_t>(T[GenreAt]);
+}
+
+void TID3TagV1::LoadFromFile(const std::string& FileName)
+{
+    if (!SameTextAscii(ExtractFileExt(FileName), ".mp3"))
+        return;
+    {
+        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyWrite);
+        if (!file)
+            return;
+        std::array<char, TrailerSize> trailer;
+        const std::int64_t size = file->SizeAtOpen();
+        if (size >= static_cast<std::int64_t>(TrailerSize) &&
+            file->ReadAt(trailer.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
+                static_cast<std::ptrdiff_t>(TrailerSize))
+            TakeFields(trailer.data());
+        else
+            Clear();
+    } // the file is closed here, before the event
+    if (IsEmpty())
+        Clear();
+    if (OnLoad)
+        OnLoad(this);
+}
+
+std::string TID3TagV1::TrailerBytes() const
+{
+    std::string t(TrailerSize, '\0');
+    auto put = [&t](std::size_t At, std::string_view Text) {
+        t.replace(At, std::min(Text.size(), TextSize), Text.substr(0, TextSize));
+    };
+    put(HeaderAt, TagHeader);
+    put(TitleAt, FTitle);
+    put(ArtistAt, FArtist);
+    put(AlbumAt, FAlbum);
+    // A year above 9999 only comes from a negative year field: write it back as
+    // that signed number, which fits the four bytes.
+    const std::string year = std::to_string(FYear <= 9999 ? int(FYear) : int(static_cast<std::int16_t>(FYear)));
+    t.replace(YearAt, year.size(), year);
+    put(CommentAt, FComment);
+    if (FTrack != 0) {
+        t[ZeroAt] = '\0';
+        t[TrackAt] = static_cast<char>(FTrack);
+    }
+    t[GenreAt] = static_cast<char>(FGenre);
+    return t;
+}
+
+void TID3TagV1::UpdateFile(const std::string& FileName)
+{
+    const std::string trailer = TrailerBytes();
+
+    // Look at the old tag: this open fails while anyone else has the file open
+    // through a locking stream.
+    std::optional<TWritableAttributes> attributes;
+    bool hasTag = false;
+    {
+        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
+        if (!file)
+            return;
+        // Writable for the owner until we leave, also on an exception.
+        attributes.emplace(FileName, file->Mode());
+        const std::int64_t size = file->SizeAtOpen();
+        char header[3];
+        hasTag = size >= static_cast<std::int64_t>(TrailerSize) &&
+                 file->ReadAt(header, 3, size - static_cast<std::int64_t>(TrailerSize)) == 3 &&
+                 std::string_view(header, 3) == TagHeader;
+    }
+
+    bool written = false;
+    {
+        TFileStream file(FileName, TFileAccess::Write, TFileShare::DenyRead);
+        const std::int64_t size = file.Size();
+        if (size >= 0) {
+            const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
+            if (at >= 0) {
+                written = file.WriteAt(trailer.data(), TrailerSize, at) == static_cast<std::ptrdiff_t>(TrailerSize);
+                if (!written && !hasTag)
+                    file.SetSize(size); // leave no partial trailer behind
+            }
+        }
+    }
+    if (written && OnUpdate)
+        OnUpdate(this);
+}

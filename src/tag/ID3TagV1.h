@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system/Component.h"
+
+// One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file.
+//
+//   offset  size  content
+//        0     3  "TAG"
+//        3    30  title
+//       33    30  artist
+//       63    30  album
+//       93     4  year, decimal digits
+//       97    30  comment (28 bytes when a track number follows)
+//      125     1  zero when a track number follows (ID3v1.1)
+//      126     1  track number
+//      127     1  genre byte
+//
+// Texts are single bytes as the file holds them, never re-encoded. Texts read
+// from a file keep their raw field bytes (padding included); the readers trim.
+class TID3TagV1 : public TComponent {
+public:
+    static constexpr std::size_t TrailerSize = 128;
+    static constexpr std::size_t TextSize = 30;
+    static constexpr std::size_t ShortCommentSize = 28; // while a track number is present
+
+    explicit TID3TagV1(TComponent* AOwner);
+
+    // Fired after each read of a file that could be opened, also when it held
+    // no tag.
+    TNotifyEvent OnLoad;
+    // Fired after each write of the trailer that reached the file.
+    TNotifyEvent OnUpdate;
+
+    void Clear();
+    // True when no tag was read: the header is not exactly "TAG".
+    bool IsEmpty() const;
+
+    // Reads the tag of an existing regular file whose extension is ".mp3" (any
+    // case); any other name is skipped without an event. Throws EFOpenError for
+    // a file that exists but cannot be opened; the state then stays as it was.
+    void LoadFromFile(const std::string& FileName);
+
+    // Writes the trailer into an existing regular file of any name, over its
+    // old tag or appended. A missing file is skipped without an event. Throws
+    // EFOpenError for a file that cannot be opened. OnUpdate fires only when
+    // the whole trailer was written; a failed append is cut back so that the
+    // file keeps its old length. The file's mode is always put back.
+    void UpdateFile(const std::string& FileName);
+
+    // The 128 bytes UpdateFile writes.
+    std::string TrailerBytes() const;
+
+    std::string Title() const;
+    std::string Artist() const;
+    std::string Album() const;
+    std::string Comment() const;
+    std::uint16_t Year() const { return FYear; }
+    std::uint8_t Track() const { return FTrack; }
+    std::uint8_t Genre() const { return FGenre; }
+
+    // Texts are trimmed, then cut to 30 bytes (the comment to 28 while a
+    // track number is present).
+    void SetTitle(std::string_view Value);
+    void SetArtist(std::string_view Value);
+    void SetAlbum(std::string_view Value);
+    void SetComment(std::string_view Value);
+    // 0 to 9999; any other value is refused and the old year stays.
+    void SetYear(int Value);
+    // 0 to 255; any other value is refused. A track number other than 0 cuts
+    // the comment to 28 bytes.
+    void SetTrack(int Value);
+    // 0 to 147; any other value stores 255 (no genre).
+    void SetGenre(int Value);
+
+private:
+    void TakeFields(const char* Trailer);
+
+    std::string FHeader;
+    std::string FTitle;
+    std::string FArtist;
+    std::string FAlbum;
+    std::uint16_t FYear = 0;
+    std::string FComment;
+    std::uint8_t FTrack = 0;
+    std::uint8_t FGenre = 255;
+};
