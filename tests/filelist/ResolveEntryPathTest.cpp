@@ -1,0 +1,52 @@
+#include "filelist/ResolveEntryPath.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ResolveCase {
+    const char* Name;
+    std::string Entry;
+    std::string Playlist;
+    std::string Expected;
+};
+
+TEST(ResolveEntryPath, ResolvesEntriesAgainstThePlaylist)
+{
+    const ResolveCase cases[] = {
+        // Relative to the playlist's folder.
+        {"plain name", "song.mp3", "/music/lists/a.m3u", "/music/lists/song.mp3"},
+        {"sub-folder", "rock/song.mp3", "/music/lists/a.m3u", "/music/lists/rock/song.mp3"},
+        {"Windows-style sub-folder", "Music\\a.mp3", "/home/u/a.m3u", "/home/u/Music/a.mp3"},
+        {"parent folder kept as is", "..\\x.mp3", "/music/lists/a.m3u", "/music/lists/../x.mp3"},
+        {"dot kept as is", "./x.mp3", "/music/a.m3u", "/music/./x.mp3"},
+        {"blanks kept", " a.mp3 ", "/music/a.m3u", "/music/ a.mp3 "},
+        {"playlist without a folder", "a.mp3", "list.m3u", "a.mp3"},
+        {"playlist in the root", "a.mp3", "/list.m3u", "/a.mp3"},
+        {"drive letters are no drives here", "C:\\Music\\a.mp3", "/m/a.m3u", "/m/C:/Music/a.mp3"},
+        {"empty entry", "", "/m/a.m3u", "/m/"},
+        // Rooted: the drive part, empty on Linux, goes in front.
+        {"rooted", "/music/a.mp3", "/home/u/lists/a.m3u", "/music/a.mp3"},
+        {"rooted Windows-style", "\\Music\\a.mp3", "/home/u/a.m3u", "/Music/a.mp3"},
+        {"rooted, playlist on a share", "\\Music\\a.mp3", "//server/share/lists/a.m3u", "//server/share/Music/a.mp3"},
+        {"rooted, playlist right in a share", "/a.mp3", "//server/share/a.m3u", "//server/share/a.mp3"},
+        {"rooted, share path without a folder", "/a.mp3", "//server/share", "//server/share/a.mp3"},
+        {"rooted, server path only", "/a.mp3", "//server", "//server/a.mp3"},
+        // Network paths are taken unchanged.
+        {"network path", "//server/music/a.mp3", "/m/a.m3u", "//server/music/a.mp3"},
+        {"Windows network path", "\\\\server\\music\\a.mp3", "/m/a.m3u", "//server/music/a.mp3"},
+        {"two slashes anywhere", "music//a.mp3", "/m/a.m3u", "music//a.mp3"},
+        {"mixed slashes make two in a row", "music/\\a.mp3", "/m/a.m3u", "music//a.mp3"},
+        {"relative, playlist on a share", "a.mp3", "//server/share/lists/a.m3u", "//server/share/lists/a.mp3"},
+        // A backslash in the playlist's own path is an ordinary character.
+        {"backslash in the playlist path", "a.mp3", "/m/odd\\name/a.m3u", "/m/odd\\name/a.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ResolveEntryPath(c.Entry, c.Playlist), c.Expected);
+    }
+}
+
+} // namespace

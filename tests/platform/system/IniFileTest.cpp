@@ -1,0 +1,161 @@
+#include "platform/system/IniFile.h"
+
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct ReadCase {
+    const char* Name;
+    std::string Text;
+    const char* Section;
+    const char* Key;
+    std::string Expected; // read with the default "<default>"
+};
+
+TEST(IniFile, ReadsValuesLikeTheProfileFunctions)
+{
+    const std::string def = "<default>";
+    const ReadCase cases[] = {
+        // Names without regard to case.
+        {"usual spelling", "[playlist]\nNumberOfEntries=2\n", "playlist", "NumberOfEntries", "2"},
+        {"section and key in other cases", "[Playlist]\nnumberofentries=2\n", "playlist", "NumberOfEntries", "2"},
+        {"asked in upper case", "[playlist]\nFile1=a.mp3\n", "PLAYLIST", "FILE1", "a.mp3"},
+        // Missing parts.
+        {"missing key", "[playlist]\nFile1=a.mp3\n", "playlist", "File2", def},
+        {"missing section", "[other]\nFile1=a.mp3\n", "playlist", "File1", def},
+        {"empty text", "", "playlist", "File1", def},
+        {"present but empty value", "[playlist]\nFile1=\n", "playlist", "File1", ""},
+        {"key before any section", "File1=a.mp3\n[playlist]\n", "playlist", "File1", def},
+        // First occurrence wins.
+        {"repeated key", "[playlist]\nFile1=first\nfile1=second\n", "playlist", "File1", "first"},
+        {"repeated section: its keys are not seen", "[playlist]\nFile1=a\n[other]\n[PLAYLIST]\nFile1=b\nFile2=c\n",
+         "playlist", "File2", def},
+        {"repeated section: first value stays", "[playlist]\nFile1=a\n[PLAYLIST]\nFile1=b\n", "playlist", "File1", "a"},
+        {"section after a repeated one is read again", "[a]\n[b]\n[a]\nk=1\n[c]\nk=2\n", "c", "k", "2"},
+        // Blanks and quotes.
+        {"blanks around the value", "[s]\nk=  a b \t\n", "s", "k", "a b"},
+        {"blanks around key and =", "[s]\n  File1  =  a.mp3  \n", "s", "File1", "a.mp3"},
+        {"double quotes inside blanks", "[s]\nk= \"a b\" \n", "s", "k", "a b"},
+        {"single quotes", "[s]\nk='x'\n", "s", "k", "x"},
+        {"blanks inside quotes stay", "[s]\nk=\" a \"\n", "s", "k", " a "},
+        {"only one pair is removed", "[s]\nk=\"\"x\"\"\n", "s", "k", "\"x\""},
+        {"quotes that do not match stay", "[s]\nk=\"x'\n", "s", "k", "\"x'"},
+        {"opening quote alone stays", "[s]\nk=\"x\n", "s", "k", "\"x"},
+        {"a lone quote stays", "[s]\nk=\"\n", "s", "k", "\""},
+        {"two quotes give empty", "[s]\nk=\"\"\n", "s", "k", ""},
+        {"quotes inside the text stay", "[s]\nk=a \"b\" c\n", "s", "k", "a \"b\" c"},
+        {"value containing =", "[s]\nFile1=a=b.mp3\n", "s", "File1", "a=b.mp3"},
+        {"value cut at a zero byte", "[s]\nk=a.mp3\0junk\nj=1\n"s, "s", "k", "a.mp3"},
+        {"lines after a zero byte still read", "[s]\nk=a\0junk\nj=1\n"s, "s", "j", "1"},
+        // Section headers.
+        {"blanks around the section name", "  [ playlist ]  \nk=v\n", "playlist", "k", "v"},
+        {"text after the ] is ignored", "[playlist] ; comment\nk=v\n", "playlist", "k", "v"},
+        {"unclosed header is no section", "[s]\n[t\nk=v\n", "s", "k", "v"},
+        {"unclosed header with = is a key", "[s]\n[t=1\n", "s", "[t", "1"},
+        // Lines that hold no key.
+        {"comment line", "[s]\n;k=hidden\nk=v\n", "s", "k", "v"},
+        {"indented comment line", "[s]\n  ;k=hidden\n", "s", ";k", def},
+        {"line without =", "[s]\nk\nk=v\n", "s", "k", "v"},
+        {"blank lines", "\n\n[s]\n\n   \nk=v\n\n", "s", "k", "v"},
+        // Line ends.
+        {"CR LF", "[s]\r\nk=v\r\nj=w\r\n", "s", "k", "v"},
+        {"CR only", "[s]\rk=v\rj=w", "s", "j", "w"},
+        {"LF CR", "[s]\n\rk=v\n\r", "s", "k", "v"},
+        {"no line end at the end", "[s]\nk=v", "s", "k", "v"},
+        {"byte order mark skipped", "\xEF\xBB\xBF[playlist]\nk=v\n", "playlist", "k", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TIniFile::FromText(c.Text).ReadString(c.Section, c.Key, def), c.Expected);
+    }
+}
+
+TEST(IniFile, DefaultIsEmptyUnlessGiven)
+{
+    const auto ini = TIniFile::FromText("[s]\nk=v\n");
+    EXPECT_EQ(ini.ReadString("s", "missing"), "");
+    EXPECT_EQ(ini.ReadString("missing", "k", "d"), "d");
+}
+
+TEST(IniFile, ValuesAreCutAfter2047Bytes)
+{
+    const std::string longText(3000, 'x');
+    const struct {
+        const char* Name;
+        std::string Value;
+        std::string Expected;
+    } cases[] = {
+        {"3000 bytes", longText, longText.substr(0, 2047)},
+        {"exactly 2047 bytes", longText.substr(0, 2047), longText.substr(0, 2047)},
+        {"2048 bytes", longText.substr(0, 2047) + "y", longText.substr(0, 2047)},
+        {"quotes removed before cutting", "\"" + longText.substr(0, 2047) + "\"", longText.substr(0, 2047)},
+        {"long quoted value", "\"y" + longText + "\"", "y" + longText.substr(0, 2046)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TIniFile::FromText("[s]\nk=" + c.Value + "\n").ReadString("s", "k"), c.Expected);
+    }
+}
+
+TEST(IniFile, TellsWhichKeysArePresent)
+{
+    const auto ini = TIniFile::FromText("[Playlist]\nFile3=c\nNumberOfEntries=2147483647\nfile3=again\nFile1=\n"
+                                        "[Other]\nx=1\n[playlist]\nFile2=b\n");
+    EXPECT_TRUE(ini.SectionExists("PLAYLIST"));
+    EXPECT_FALSE(ini.SectionExists("missing"));
+    EXPECT_TRUE(ini.ValueExists("playlist", "FILE1"));
+    EXPECT_FALSE(ini.ValueExists("playlist", "File2"));
+    EXPECT_FALSE(ini.ValueExists("missing", "File1"));
+    EXPECT_EQ(ini.KeyCount("playlist"), 3u);
+    EXPECT_EQ(ini.KeyCount("other"), 1u);
+    EXPECT_EQ(ini.KeyCount("missing"), 0u);
+    EXPECT_EQ(ini.ReadSection("playlist"), (std::vector<std::string>{"File3", "NumberOfEntries", "File1"}));
+    EXPECT_TRUE(ini.ReadSection("missing").empty());
+}
+
+TEST(IniFile, LooksUpManyKeys)
+{
+    std::string text = "[playlist]\r\nNumberOfEntries=100000\r\n";
+    for (int i = 1; i <= 100000; ++i)
+        text += "File" + std::to_string(i) + "=song" + std::to_string(i) + ".mp3\r\n";
+    const auto ini = TIniFile::FromText(text);
+
+    ASSERT_EQ(ini.KeyCount("playlist"), 100001u);
+    for (int i = 1; i <= 100000; ++i)
+        if (ini.ReadString("playlist", "File" + std::to_string(i)) != "song" + std::to_string(i) + ".mp3")
+            FAIL() << "File" << i;
+    EXPECT_EQ(ini.ReadString("playlist", "File100001", "none"), "none");
+}
+
+TEST(IniFile, ReadsAFileOnce)
+{
+    fixture::TempDir dir;
+    const std::string path = dir / "list.pls";
+    fixture::WriteFile(path, "[playlist]\r\nFile1=\"a b.mp3\"\r\nNumberOfEntries=1\r\n");
+    const TIniFile ini(path);
+    fixture::WriteFile(path, "[playlist]\r\nFile1=changed.mp3\r\n");
+
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_EQ(ini.ReadString("playlist", "File1"), "a b.mp3");
+    EXPECT_EQ(ini.ReadString("playlist", "NumberOfEntries"), "1");
+}
+
+TEST(IniFile, FilesThatCannotBeReadHaveNoKeys)
+{
+    fixture::TempDir dir;
+    for (const std::string& path : {dir / "missing.pls", dir.Path(), dir / "no/such/folder.pls", std::string()}) {
+        SCOPED_TRACE(path);
+        const TIniFile ini(path);
+        EXPECT_FALSE(ini.SectionExists("playlist"));
+        EXPECT_EQ(ini.ReadString("playlist", "NumberOfEntries", "d"), "d");
+    }
+}
+
+} // namespace
