@@ -58,6 +58,14 @@ TFileStream::TFileStream(const std::string& Path, TFileAccess Access, TFileShare
     FHandle = OpenHandle(Path, Access);
     if (FHandle < 0)
         throw EFOpenError(Path);
+    // A folder (or a FIFO, a device) opens for reading on Linux, but it is no
+    // file to stream: fail as the open of a folder fails on Windows.
+    struct stat st;
+    if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(Path);
+    }
     Lock(Path, Share);
 }
 
