@@ -1,11 +1,37 @@
 // Test entry for GUI tests: one application object for the whole program,
 // created before any test runs (Qt allows only one per process).
-#include <QApplication>
+//
+// No test may leave a box waiting for an answer or open a document on the
+// machine: until a test puts its own in place, every box and every document
+// request fails the test that caused it (a box is answered Closed).
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBoxes.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+class TUnexpectedBoxes : public IMessageBoxes {
+public:
+    TModalResult Show(const TMessageBox& Box) override
+    {
+        ADD_FAILURE() << "unexpected message box \"" << Box.Caption << "\": " << Box.Text;
+        return TModalResult::Closed;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // Listing the tests (CTest does so to discover them, without the tests'
+    // environment) needs no application, and so no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    TApplication app(argc, argv);
+    app.SetTitle("MPEG 1 Layer 3 Larkspur");
+    app.ReplaceMessageBoxes(std::make_unique<TUnexpectedBoxes>());
+    app.ReplaceDocumentOpener([](const std::string& Path) { ADD_FAILURE() << "unexpected request to open " << Path; });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,40 @@
+#include "platform/ui/PictureButton.h"
+
+#include "platform/ui/Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+void TImage::SetPicture(const QImage& Picture)
+{
+    FPicture = Picture;
+    setFixedSize(Picture.size());
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    QPainter Painter(this);
+    Painter.drawImage(0, 0, FPicture);
+}
+
+void TImage::mousePressEvent(QMouseEvent* Event)
+{
+    FPressed = Event->button() == Qt::LeftButton;
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const bool Clicked = FPressed && rect().contains(Event->position().toPoint());
+    FPressed = false;
+    if (Clicked && FEnabled && OnClick)
+        Dispatch([this] { OnClick(this); });
+}
+
+// The second press of a double-click: no second click.
+void TImage::mouseDoubleClickEvent(QMouseEvent*)
+{
+    FPressed = false;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QMouseEvent;
+class QPaintEvent;
+
+// A picture control that takes the size of its picture and raises OnClick
+// when the left button is pressed and released over it. While not Enabled it
+// ignores clicks but looks exactly the same (QWidget::setEnabled is not used,
+// so nothing is greyed). A double-click counts as one click.
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    using TClickEvent = std::function<void(TImage* Sender)>;
+
+    explicit TImage(QWidget* Parent) : QWidget(Parent) {}
+
+    const QImage& Picture() const { return FPicture; }
+    void SetPicture(const QImage& Picture);
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Enabled) { FEnabled = Enabled; }
+
+    TClickEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    QImage FPicture;
+    bool FEnabled = true;
+    bool FPressed = false;
+};

@@ -1,0 +1,139 @@
+#include "platform/ui/Form.h"
+
+#include "BoxRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Form, HasAFixedClientSizeAndNoMaximiseBox)
+{
+    TForm Form;
+    Form.SetClientSize(320, 410);
+    Form.show();
+    EXPECT_EQ(Form.size(), QSize(320, 410));
+    EXPECT_EQ(Form.minimumSize(), QSize(320, 410));
+    EXPECT_EQ(Form.maximumSize(), QSize(320, 410));
+    const Qt::WindowFlags Flags = Form.windowFlags();
+    EXPECT_TRUE(Flags.testFlag(Qt::Window));
+    EXPECT_FALSE(Flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(Flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(Flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+
+    Form.resize(500, 500);
+    EXPECT_EQ(Form.size(), QSize(320, 410));
+}
+
+TEST(Form, IsBlackAndPlacedAtTheScreensCentreWhenFirstShown)
+{
+    TForm Form;
+    Form.SetClientSize(320, 410);
+    Form.move(0, 0);
+    Form.show();
+    const QRect Screen = Form.screen()->availableGeometry();
+    EXPECT_LE((Form.frameGeometry().center() - Screen.center()).manhattanLength(), 1);
+
+    const QImage Shot = Form.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(Shot.pixelColor(319, 409), QColor(Qt::black));
+
+    // Later showings leave it where it is.
+    Form.hide();
+    Form.move(10, 20);
+    Form.show();
+    EXPECT_EQ(Form.pos(), QPoint(10, 20));
+}
+
+// A form whose drops are recorded.
+class DroppingFiles : public ::testing::Test {
+protected:
+    DroppingFiles()
+    {
+        Form.SetClientSize(320, 410);
+        Form.OnDropFiles = [this](TForm* Sender, const std::vector<std::string>& Names) {
+            EXPECT_EQ(Sender, &Form);
+            Dropped = Names;
+        };
+    }
+
+    // Drags the URLs over the form and drops them; gives whether the form
+    // took the drag and the drop.
+    std::pair<bool, bool> Drop(const QList<QUrl>& Urls)
+    {
+        QMimeData Data;
+        Data.setUrls(Urls);
+        const QPoint Point(100, 100);
+        QDragEnterEvent Enter(Point, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Form, &Enter);
+        QDropEvent DropEvent(Point, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Form, &DropEvent);
+        return {Enter.isAccepted(), DropEvent.isAccepted()};
+    }
+
+    TForm Form;
+    std::optional<std::vector<std::string>> Dropped;
+};
+
+TEST_F(DroppingFiles, ARegisteredFormTakesTheDropAndGetsEveryNameInOrder)
+{
+    Form.DragAcceptFiles(true);
+    EXPECT_TRUE(Form.acceptDrops());
+    const auto [Entered, Taken] = Drop({QUrl::fromLocalFile("/music/b.mp3"), QUrl::fromLocalFile("/music/A Folder"),
+                                        QUrl::fromLocalFile("/music/\xc3\xa9t\xc3\xa9 song.mp3")});
+    EXPECT_TRUE(Entered);
+    EXPECT_TRUE(Taken);
+    ASSERT_TRUE(Dropped);
+    EXPECT_EQ(*Dropped, (std::vector<std::string>{"/music/b.mp3", "/music/A Folder", "/music/\xc3\xa9t\xc3\xa9 song.mp3"}));
+}
+
+TEST_F(DroppingFiles, AUrlThatIsNotALocalFileGivesAnEmptyName)
+{
+    Form.DragAcceptFiles(true);
+    Drop({QUrl("https://example.org/a.mp3"), QUrl::fromLocalFile("/music/a.mp3")});
+    ASSERT_TRUE(Dropped);
+    EXPECT_EQ(*Dropped, (std::vector<std::string>{"", "/music/a.mp3"}));
+}
+
+TEST_F(DroppingFiles, AFormNotRegisteredRefusesDrops)
+{
+    const auto [Entered, Taken] = Drop({QUrl::fromLocalFile("/music/a.mp3")});
+    EXPECT_FALSE(Form.acceptDrops());
+    EXPECT_FALSE(Entered);
+    EXPECT_FALSE(Taken);
+    EXPECT_FALSE(Dropped);
+}
+
+TEST_F(DroppingFiles, UnregisteringEndsTheDrops)
+{
+    Form.DragAcceptFiles(true);
+    Form.DragAcceptFiles(false);
+    const auto [Entered, Taken] = Drop({QUrl::fromLocalFile("/music/a.mp3")});
+    EXPECT_FALSE(Form.acceptDrops());
+    EXPECT_FALSE(Entered);
+    EXPECT_FALSE(Taken);
+    EXPECT_FALSE(Dropped);
+}
+
+TEST_F(DroppingFiles, AnErrorInTheDropHandlerIsShownInTheErrorBox)
+{
+    TBoxRecorder Boxes;
+    Form.DragAcceptFiles(true);
+    Form.OnDropFiles = [](TForm*, const std::vector<std::string>&) { throw std::runtime_error("Cannot open file /x/a.mp3"); };
+    Drop({QUrl::fromLocalFile("/x/a.mp3")});
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file /x/a.mp3.");
+}
+
+} // namespace

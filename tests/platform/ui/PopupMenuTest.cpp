@@ -1,0 +1,140 @@
+#include "platform/ui/PopupMenu.h"
+
+#include "platform/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A menu of two entries measured 72 × 17 and drawn as a filled rectangle,
+// red when selected and green otherwise; the handlers record their calls.
+class PopupMenu : public ::testing::Test {
+protected:
+    PopupMenu()
+    {
+        for (TMenuItem* Item : {Directory, File}) {
+            Item->OnMeasureItem = [this](TMenuItem*, TCanvas* Canvas, int& Width, int& Height) {
+                EXPECT_NE(Canvas, nullptr);
+                Width = 72;
+                Height = 17;
+            };
+            Item->OnDrawItem = [this](TMenuItem* Sender, TCanvas* Canvas, QRect Rect, bool Selected) {
+                Drawn[Sender->Caption()] = {Rect, Selected};
+                Canvas->SetBrushColor(Selected ? Qt::red : Qt::green);
+                Canvas->FillRect(Rect);
+            };
+            Item->OnClick = [this](TMenuItem* Sender) { Clicked.push_back(Sender->Caption()); };
+        }
+    }
+    ~PopupMenu() override { Menu.close(); }
+
+    struct TDraw {
+        QRect Rect;
+        bool Selected = false;
+    };
+
+    // Paints the menu and gives the picture.
+    QImage Paint()
+    {
+        Drawn.clear();
+        return Menu.grab().toImage();
+    }
+
+    QPoint CentreOf(TMenuItem* Item) { return Menu.actionGeometry(Item).center(); }
+
+    // The pointer moves over an entry, through the window system as a real
+    // pointer would.
+    void MoveOver(TMenuItem* Item) { QTest::mouseMove(Menu.windowHandle(), CentreOf(Item)); }
+
+    TPopupMenu Menu{nullptr};
+    TMenuItem* Directory = Menu.Add("Directory");
+    TMenuItem* File = Menu.Add("File");
+    std::map<std::string, TDraw> Drawn;
+    std::vector<std::string> Clicked;
+};
+
+TEST_F(PopupMenu, EntriesTakeTheSizeTheirHandlersMeasure)
+{
+    Menu.Popup(QPoint(200, 150));
+    EXPECT_EQ(Menu.actionGeometry(Directory).size(), QSize(72, 17));
+    EXPECT_EQ(Menu.actionGeometry(File).size(), QSize(72, 17));
+    // In their order, the second below the first; the platform's frame around.
+    EXPECT_EQ(Menu.actionGeometry(File).top(), Menu.actionGeometry(Directory).bottom() + 1);
+    EXPECT_GE(Menu.width(), 72);
+    EXPECT_GE(Menu.height(), 34);
+}
+
+TEST_F(PopupMenu, OpensWithItsTopLeftCornerAtTheGivenPoint)
+{
+    Menu.Popup(QPoint(200, 150));
+    EXPECT_TRUE(Menu.isVisible());
+    EXPECT_EQ(Menu.geometry().topLeft(), QPoint(200, 150));
+}
+
+TEST_F(PopupMenu, DrawsEachEntryInItsPlaceOnTheMenu)
+{
+    Menu.Popup(QPoint(200, 150));
+    const QImage Picture = Paint();
+    ASSERT_EQ(Drawn.size(), 2u);
+    for (TMenuItem* Item : {Directory, File}) {
+        const QRect Rect = Menu.actionGeometry(Item);
+        EXPECT_EQ(Drawn[Item->Caption()].Rect, Rect) << Item->Caption();
+        EXPECT_FALSE(Drawn[Item->Caption()].Selected) << Item->Caption();
+        // The rectangle handed over is the entry's place on the canvas.
+        EXPECT_EQ(Picture.pixelColor(Rect.topLeft()), QColor(Qt::green)) << Item->Caption();
+        EXPECT_EQ(Picture.pixelColor(Rect.bottomRight()), QColor(Qt::green)) << Item->Caption();
+    }
+}
+
+TEST_F(PopupMenu, ThePointerOverAnEntrySelectsItAlone)
+{
+    Menu.Popup(QPoint(200, 150));
+    MoveOver(File);
+    EXPECT_EQ(Menu.activeAction(), File);
+    const QImage Picture = Paint();
+    EXPECT_TRUE(Drawn["File"].Selected);
+    EXPECT_FALSE(Drawn["Directory"].Selected);
+    EXPECT_EQ(Picture.pixelColor(CentreOf(File)), QColor(Qt::red));
+    EXPECT_EQ(Picture.pixelColor(CentreOf(Directory)), QColor(Qt::green));
+
+    MoveOver(Directory);
+    EXPECT_EQ(Menu.activeAction(), Directory);
+    Paint();
+    EXPECT_FALSE(Drawn["File"].Selected);
+    EXPECT_TRUE(Drawn["Directory"].Selected);
+}
+
+TEST_F(PopupMenu, AClickOnAnEntryRunsItsHandlerAndClosesTheMenu)
+{
+    Menu.Popup(QPoint(200, 150));
+    MoveOver(File);
+    QTest::mouseClick(Menu.windowHandle(), Qt::LeftButton, {}, CentreOf(File));
+    EXPECT_EQ(Clicked, (std::vector<std::string>{"File"}));
+    EXPECT_FALSE(Menu.isVisible());
+}
+
+TEST_F(PopupMenu, TheKeyboardSelectsAndChoosesEntries)
+{
+    Menu.Popup(QPoint(200, 150));
+    QTest::keyClick(&Menu, Qt::Key_Down);
+    QTest::keyClick(&Menu, Qt::Key_Down);
+    EXPECT_EQ(Menu.activeAction(), File);
+    QTest::keyClick(&Menu, Qt::Key_Return);
+    EXPECT_EQ(Clicked, (std::vector<std::string>{"File"}));
+}
+
+TEST_F(PopupMenu, LettersChooseNothing)
+{
+    Menu.Popup(QPoint(200, 150));
+    QTest::keyClick(&Menu, Qt::Key_F);
+    QTest::keyClick(&Menu, Qt::Key_D);
+    EXPECT_TRUE(Clicked.empty());
+}
+
+} // namespace
