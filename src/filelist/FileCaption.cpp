@@ -1,0 +1,20 @@
+#include "filelist/FileCaption.h"
+
+#include <algorithm>
+
+#include "platform/system/Paths.h"
+#include "tag/ID3TagV1.h"
+
+std::string FileNameCaption(std::string_view Path)
+{
+    std::string name(ExtractFileName(Path));
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+std::string FileCaption(const TID3TagV1& Tag, std::string_view Path)
+{
+    if (Tag.IsEmpty())
+        return FileNameCaption(Path);
+    return Tag.Artist() + " - " + Tag.Title();
+}

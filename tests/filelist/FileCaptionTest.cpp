@@ -1,0 +1,52 @@
+#include "filelist/FileCaption.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Fixture.h"
+#include "tag/ID3TagV1.h"
+
+namespace {
+
+struct CaptionCase {
+    const char* Name;
+    std::optional<fixture::Trailer> Tag;
+    const char* Expected;
+};
+
+fixture::Trailer Tagged(std::string Artist, std::string Title)
+{
+    fixture::Trailer t;
+    t.Artist = std::move(Artist);
+    t.Title = std::move(Title);
+    return t;
+}
+
+TEST(FileCaption, FollowsTheTagOrTheFileName)
+{
+    const CaptionCase cases[] = {
+        {"My_Song.mp3", std::nullopt, "My Song.mp3"},
+        {"a_b_c.mp3", std::nullopt, "a b c.mp3"},
+        {"x.mp3", Tagged("Band ", " Song"), "Band - Song"},
+        {"y.mp3", Tagged("", "Only Title"), " - Only Title"},
+        {"z.mp3", Tagged("Only Artist", ""), "Only Artist - "},
+        {"pad.mp3", Tagged(std::string("Band\0\0  ", 8), "Song"), "Band - Song"},
+        {"Under_Score.mp3", Tagged("A_B", "C_D"), "A_B - C_D"},
+    };
+    fixture::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = fixture::WriteMp3(dir / c.Name, 500, c.Tag);
+        TID3TagV1 tag(nullptr);
+        tag.LoadFromFile(path);
+        EXPECT_EQ(FileCaption(tag, path), c.Expected) << c.Name;
+    }
+}
+
+TEST(FileCaption, NameOfAFileNotReadIsItsFileName)
+{
+    TID3TagV1 tag(nullptr);
+    EXPECT_EQ(FileCaption(tag, "/music/some_folder/track_01.wav"), "track 01.wav");
+    EXPECT_EQ(FileCaption(tag, "/music/folder_x/"), "");
+    EXPECT_EQ(FileNameCaption("plain"), "plain");
+}
+
+} // namespace
