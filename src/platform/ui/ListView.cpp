@@ -144,6 +144,8 @@ int TListView::AddItem(const QString& Caption, std::vector<QString> SubItems)
 {
     FItems.push_back(TItem{Caption, std::move(SubItems), false, false});
     const int item = Count() - 1;
+    if (item >= FSelected.Size())
+        FSelected.Resize(std::max(64, 2 * Count()));
     UpdateScrollRanges();
     InvalidateItem(item);
     return item;
@@ -152,7 +154,7 @@ int TListView::AddItem(const QString& Caption, std::vector<QString> SubItems)
 void TListView::Clear()
 {
     FItems.clear();
-    FSelected.clear();
+    FSelected.Resize(0);
     FFocused = -1;
     FAnchor = -1;
     FPendingVisible = -1;
@@ -253,9 +255,9 @@ void TListView::ApplyState(int Item, bool Select, bool Focus)
         return;
     item.Selected = Select;
     if (Select)
-        FSelected.insert(Item);
+        FSelected.Insert(Item);
     else
-        FSelected.erase(Item);
+        FSelected.Erase(Item);
     if (Focus)
         FFocused = Item;
     else if (focused)
@@ -274,8 +276,7 @@ void TListView::ReportChange(int Item, TItemChange Change)
 // KeepFocus, a deselected item that has the focus loses it in the same change.
 void TListView::DeselectAll(int Except, bool KeepFocus)
 {
-    const std::vector<int> selected(FSelected.begin(), FSelected.end());
-    for (int item : selected)
+    for (int item = FSelected.First(); item >= 0; item = FSelected.Next(item + 1))
         if (item != Except && Valid(item))
             ApplyState(item, false, KeepFocus && FFocused == item);
 }
@@ -294,12 +295,10 @@ void TListView::SelectRange(int From, int To, bool Additive)
     const int low = std::min(From, To);
     const int high = std::max(From, To);
     if (!Additive) {
-        std::vector<int> outside;
-        for (auto it = FSelected.begin(); it != FSelected.end() && *it < low; ++it)
-            outside.push_back(*it);
-        for (auto it = FSelected.upper_bound(high); it != FSelected.end(); ++it)
-            outside.push_back(*it);
-        for (int item : outside)
+        for (int item = FSelected.First(); item >= 0 && item < low; item = FSelected.Next(item + 1))
+            if (Valid(item))
+                ApplyState(item, false, false);
+        for (int item = FSelected.Next(high + 1); item >= 0; item = FSelected.Next(item + 1))
             if (Valid(item))
                 ApplyState(item, false, false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/IndexSet.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -10,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <set>
 #include <vector>
 
 // What changed in an item when a list view reports a change.
@@ -31,7 +31,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
 // as on other desktops, and events in the manner of the window framework.
 //
 // Built for long lists: finding the first selected item, changing one item
-// and adding an item take constant or logarithmic time, and a repaint draws
+// and adding an item take (amortised) constant time, and a repaint draws
 // only the rows that can be seen.
 //
 // Every event handler is run through Dispatch (Application.h), so an
@@ -100,8 +100,8 @@ public:
     int ItemFocused() const { return FFocused; }
     void SetItemFocused(int Item);
     // The selected item with the lowest index, or -1; constant time.
-    int Selected() const { return FSelected.empty() ? -1 : *FSelected.begin(); }
-    int SelCount() const { return static_cast<int>(FSelected.size()); }
+    int Selected() const { return FSelected.First(); }
+    int SelCount() const { return FSelected.Count(); }
 
     // Batch updates nest by a count. While a batch is open the list neither
     // repaints nor recomputes its scroll range; ending the outermost batch
@@ -180,7 +180,7 @@ private:
 
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
-    std::set<int> FSelected;
+    TIndexSet FSelected; // sized ahead of the items, grown by doubling
     int FFocused = -1;
     int FAnchor = -1; // where a Shift selection starts
     bool FMultiSelect = false;

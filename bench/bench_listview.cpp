@@ -1,0 +1,257 @@
+// The owner-drawn list view with long lists: a paint must cost the same for
+// 100 and for 100,000 items (only the rows in view are drawn); adding
+// 100,000 items in one batch; and selecting then deselecting every item one
+// by one with a change handler that asks for the first selected item, which
+// must grow linearly with the number of items (10,000 against 100,000).
+//
+// Repetitions of all benchmarks run in random order; each ratio compares the
+// medians of the threads' CPU time.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ListView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Repetitions = 5;
+constexpr double MinTime = 0.5; // seconds per repetition
+
+QString Caption(int Item)
+{
+    return QStringLiteral("Artist number %1 - Title of song %1").arg(Item);
+}
+
+QString PathOf(int Item)
+{
+    return QStringLiteral("/home/user/Music/Some Album/%1 Some Song.mp3").arg(Item, 6, 10, QChar('0'));
+}
+
+// A list the size of the file list, drawing its rows as the file list does:
+// a rounded frame and a clipped caption.
+std::unique_ptr<TListView> MakeFileList(int Items)
+{
+    auto list = std::make_unique<TListView>();
+    list->resize(310, 157);
+    list->AddColumn(290);
+    list->SetMultiSelect(true);
+    list->SetFont(SmallFontsPixels(9));
+    list->OnDrawItem = [](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
+        TCanvas& canvas = Sender->Canvas();
+        canvas.SetTextClipping(true);
+        const bool lit = State & (TOwnerDrawFlag::Selected | TOwnerDrawFlag::Focused | TOwnerDrawFlag::Checked);
+        canvas.SetPenColor(lit ? QColor(64, 192, 255) : Sender->Color());
+        canvas.SetFontColor(lit ? QColor(Qt::white) : QColor(64, 192, 255));
+        const int right = Rect.x() + Rect.width();
+        const int bottom = Rect.y() + Rect.height();
+        canvas.RoundRect(Rect.x() + 10, Rect.y() + 1, right - 10, bottom, 9, 9);
+        canvas.TextRect(QRect(QPoint(Rect.x() + 20, Rect.y() + 2), QPoint(right - 20 - 1, bottom - 1 - 1)), 20,
+                        Rect.y() + 2, Sender->Caption(Item));
+    };
+    {
+        TListUpdate batch(*list);
+        for (int i = 0; i < Items; ++i)
+            list->AddItem(Caption(i), {PathOf(i)});
+    }
+    for (int i = 0; i < Items; i += 3)
+        list->SetSelected(i, true);
+    list->show();
+    for (int i = 0; i < 5; ++i) // lays out the scroll bars
+        QCoreApplication::processEvents();
+    return list;
+}
+
+void Paint(benchmark::State& State)
+{
+    const auto list = MakeFileList(static_cast<int>(State.range(0)));
+    QImage picture(list->viewport()->size(), QImage::Format_RGB32);
+    for (auto _ : State) {
+        list->viewport()->render(&picture);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+void AddInOneBatch(benchmark::State& State)
+{
+    const int items = static_cast<int>(State.range(0));
+    const auto list = MakeFileList(0);
+    std::vector<QString> captions;
+    std::vector<QString> paths;
+    for (int i = 0; i < items; ++i) {
+        captions.push_back(Caption(i));
+        paths.push_back(PathOf(i));
+    }
+    for (auto _ : State) {
+        State.PauseTiming();
+        list->Clear();
+        State.ResumeTiming();
+        TListUpdate batch(*list);
+        for (int i = 0; i < items; ++i)
+            list->AddItem(captions[static_cast<size_t>(i)], {paths[static_cast<size_t>(i)]});
+    }
+    State.SetItemsProcessed(State.iterations() * items);
+}
+
+void SelectAllThenNone(benchmark::State& State)
+{
+    const int items = static_cast<int>(State.range(0));
+    const auto list = MakeFileList(items);
+    for (int i = 0; i < items; ++i)
+        list->SetSelected(i, false);
+    long long firstSum = 0;
+    list->OnChange = [&firstSum](TListView* Sender, int, TItemChange Change) {
+        if (Change == TItemChange::State)
+            firstSum += Sender->Selected();
+    };
+    for (auto _ : State) {
+        for (int i = 0; i < items; ++i)
+            list->SetSelected(i, true);
+        for (int i = 0; i < items; ++i)
+            list->SetSelected(i, false);
+        benchmark::DoNotOptimize(firstSum);
+    }
+    State.SetItemsProcessed(State.iterations() * items * 2);
+}
+
+// The console report, and the median CPU time per iteration of each
+// benchmark (of its single run when there are no repetitions).
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& Reports) override
+    {
+        for (const Run& run : Reports) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (median || (run.run_type == Run::RT_Iteration && !FMedian.count(name)))
+                FSeconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (median)
+                FMedian[name] = true;
+        }
+        ConsoleReporter::ReportRuns(Reports);
+    }
+
+    void PrintRatios() const
+    {
+        std::ostream& out = GetOutputStream();
+        char line[200];
+        auto seconds = [this](const std::string& Name) {
+            const auto found = FSeconds.find(Name);
+            return found == FSeconds.end() ? 0.0 : found->second;
+        };
+        out << "\n";
+        const double paintSmall = seconds("BM_Paint/100");
+        const double paintLarge = seconds("BM_Paint/100000");
+        std::snprintf(line, sizeof line, "paint: %.1f us with 100 items, %.1f us with 100,000\n", paintSmall * 1e6,
+                      paintLarge * 1e6);
+        out << line;
+        const double add = seconds("BM_AddInOneBatch/100000");
+        std::snprintf(line, sizeof line, "add 100,000 items in one batch: %.1f ms (%.0f ns per item)\n", add * 1e3,
+                      add / 100000 * 1e9);
+        out << line;
+        const double selectSmall = seconds("BM_SelectAllThenNone/10000");
+        const double selectLarge = seconds("BM_SelectAllThenNone/100000");
+        std::snprintf(line, sizeof line,
+                      "select and deselect every item: %.0f ns per item with 10,000, %.0f ns with 100,000\n",
+                      selectSmall / 20000 * 1e9, selectLarge / 200000 * 1e9);
+        out << line;
+        if (paintSmall > 0 && paintLarge > 0) {
+            std::snprintf(line, sizeof line, "ratio Paint 100000/100: %.2f (the same cost: 1)\n", paintLarge / paintSmall);
+            out << line;
+        }
+        if (selectSmall > 0 && selectLarge > 0) {
+            std::snprintf(line, sizeof line, "ratio SelectAllThenNone 100000/10000: %.2f (linear: 10)\n",
+                          selectLarge / selectSmall);
+            out << line;
+        }
+    }
+
+private:
+    std::map<std::string, double> FSeconds;
+    std::map<std::string, bool> FMedian;
+};
+
+// A private runtime folder for Qt, removed at the end.
+class TRuntimeFolder {
+public:
+    TRuntimeFolder()
+    {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+            return;
+        std::string folder = (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr)
+            return;
+        FFolder = folder;
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~TRuntimeFolder()
+    {
+        std::error_code ignored;
+        if (!FFolder.empty())
+            std::filesystem::remove_all(FFolder, ignored);
+    }
+    TRuntimeFolder(const TRuntimeFolder&) = delete;
+    TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
+
+private:
+    std::filesystem::path FFolder;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Defaults: repetitions of all benchmarks interleaved in random order, and
+    // only their statistics shown. Flags given on the command line come later
+    // and win.
+    std::string defaults[] = {
+        "--benchmark_enable_random_interleaving=true",
+        "--benchmark_repetitions=" + std::to_string(Repetitions),
+        "--benchmark_min_time=" + std::to_string(MinTime),
+        "--benchmark_display_aggregates_only=true",
+    };
+    std::vector<char*> args(argv, argv + argc);
+    for (std::size_t i = 0; i < std::size(defaults); ++i)
+        args.insert(args.begin() + 1 + static_cast<std::ptrdiff_t>(i), defaults[i].data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    const TRuntimeFolder runtime;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(count, args.data());
+
+    benchmark::RegisterBenchmark("BM_Paint", Paint)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_AddInOneBatch", AddInOneBatch)->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SelectAllThenNone", SelectAllThenNone)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
+
+    // Colours only on a terminal.
+    TRatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                    : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
