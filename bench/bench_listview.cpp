@@ -32,14 +32,15 @@ namespace {
 constexpr int Repetitions = 5;
 constexpr double MinTime = 0.5; // seconds per repetition
 
-QString Caption(int Item)
+std::string Caption(int Item)
 {
-    return QStringLiteral("Artist number %1 - Title of song %1").arg(Item);
+    const std::string number = std::to_string(Item);
+    return "Artist number " + number + " - Title of song " + number;
 }
 
-QString PathOf(int Item)
+std::string PathOf(int Item)
 {
-    return QStringLiteral("/home/user/Music/Some Album/%1 Some Song.mp3").arg(Item, 6, 10, QChar('0'));
+    return "/home/user/Music/Some Album/" + std::to_string(Item) + " Some Song.mp3";
 }
 
 // A list the size of the file list, drawing its rows as the file list does:
@@ -61,7 +62,7 @@ std::unique_ptr<TListView> MakeFileList(int Items)
         const int bottom = Rect.y() + Rect.height();
         canvas.RoundRect(Rect.x() + 10, Rect.y() + 1, right - 10, bottom, 9, 9);
         canvas.TextRect(QRect(QPoint(Rect.x() + 20, Rect.y() + 2), QPoint(right - 20 - 1, bottom - 1 - 1)), 20,
-                        Rect.y() + 2, Sender->Caption(Item));
+                        Rect.y() + 2, Sender->DisplayCaption(Item));
     };
     {
         TListUpdate batch(*list);
@@ -90,8 +91,8 @@ void AddInOneBatch(benchmark::State& State)
 {
     const int items = static_cast<int>(State.range(0));
     const auto list = MakeFileList(0);
-    std::vector<QString> captions;
-    std::vector<QString> paths;
+    std::vector<std::string> captions;
+    std::vector<std::string> paths;
     for (int i = 0; i < items; ++i) {
         captions.push_back(Caption(i));
         paths.push_back(PathOf(i));

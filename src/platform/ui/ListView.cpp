@@ -1,6 +1,8 @@
 #include "platform/ui/ListView.h"
 
+#include "platform/system/CodePages.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Cp1251Text.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -117,6 +119,32 @@ void TListView::UpdateScrollBarLook()
     horizontalScrollBar()->setStyleSheet(sheet);
 }
 
+void TListView::SetDisplayText(TDisplayText DisplayText)
+{
+    FDisplayText = DisplayText;
+    InvalidateAll();
+}
+
+QString TListView::Display(const std::string& Bytes) const
+{
+    if (FDisplayText == TDisplayText::Cyrillic)
+        return FromCp1251(Bytes);
+    return QString::fromStdString(SystemTextToUtf8(Bytes));
+}
+
+QString TListView::DisplayCaption(int Item) const
+{
+    return Display(ItemAtIndex(Item).Caption);
+}
+
+QString TListView::DisplaySubItem(int Item, int Index) const
+{
+    const std::vector<std::string>& subItems = ItemAtIndex(Item).SubItems;
+    if (Index < 0 || static_cast<size_t>(Index) >= subItems.size())
+        return {};
+    return Display(subItems[static_cast<size_t>(Index)]);
+}
+
 void TListView::SetMultiSelect(bool On)
 {
     FMultiSelect = On;
@@ -140,9 +168,9 @@ const TListView::TItem& TListView::ItemAtIndex(int Item) const
     return FItems[static_cast<size_t>(Item)];
 }
 
-int TListView::AddItem(const QString& Caption, std::vector<QString> SubItems)
+int TListView::AddItem(std::string Caption, std::vector<std::string> SubItems)
 {
-    FItems.push_back(TItem{Caption, std::move(SubItems), false, false});
+    FItems.push_back(TItem{std::move(Caption), std::move(SubItems), false, false});
     const int item = Count() - 1;
     if (item >= FSelected.Size())
         FSelected.Resize(std::max(64, 2 * Count()));
@@ -162,12 +190,12 @@ void TListView::Clear()
     InvalidateAll();
 }
 
-const QString& TListView::Caption(int Item) const
+const std::string& TListView::Caption(int Item) const
 {
     return ItemAtIndex(Item).Caption;
 }
 
-void TListView::SetCaption(int Item, const QString& Caption)
+void TListView::SetCaption(int Item, const std::string& Caption)
 {
     TItem& item = ItemAtIndex(Item);
     if (item.Caption == Caption)
@@ -177,12 +205,12 @@ void TListView::SetCaption(int Item, const QString& Caption)
     ReportChange(Item, TItemChange::Text);
 }
 
-const std::vector<QString>& TListView::SubItems(int Item) const
+const std::vector<std::string>& TListView::SubItems(int Item) const
 {
     return ItemAtIndex(Item).SubItems;
 }
 
-void TListView::SetSubItem(int Item, int Index, const QString& Text)
+void TListView::SetSubItem(int Item, int Index, const std::string& Text)
 {
     if (Index < 0)
         throw std::out_of_range("Sub-item index out of bounds (" + std::to_string(Index) + ")");

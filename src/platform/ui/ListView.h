@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // What changed in an item when a list view reports a change.
@@ -29,6 +30,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
 // RowHeight pixels, columns that have only a width (no header), items with a
 // caption and sub-items, single or multiple selection by mouse and keyboard
 // as on other desktops, and events in the manner of the window framework.
+//
+// Captions and sub-items are single-byte text, kept byte for byte (a file's
+// path stays the exact name of the file); the list's character set decides
+// only how they are shown.
 //
 // Built for long lists: finding the first selected item, changing one item
 // and adding an item take (amortised) constant time, and a repaint draws
@@ -71,6 +76,12 @@ public:
     QFont Font() const { return font(); }
     void SetFont(const QFont& Font);
 
+    // How the bytes of captions and sub-items are shown: System as UTF-8
+    // with stray bytes in Windows-1252, Cyrillic in Windows-1251.
+    enum class TDisplayText { System, Cyrillic };
+    TDisplayText DisplayText() const { return FDisplayText; }
+    void SetDisplayText(TDisplayText DisplayText);
+
     // Several selected items at once, or one at most.
     bool MultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool On);
@@ -78,16 +89,20 @@ public:
     // Items. An index out of range throws std::out_of_range.
     int Count() const { return static_cast<int>(FItems.size()); }
     // Appends an item, unselected; gives its index. Reports no change.
-    int AddItem(const QString& Caption, std::vector<QString> SubItems = {});
+    int AddItem(std::string Caption, std::vector<std::string> SubItems = {});
     // Removes every item. Reports no change.
     void Clear();
-    const QString& Caption(int Item) const;
+    const std::string& Caption(int Item) const;
     // Reports a Text change when the caption differs from the old one.
-    void SetCaption(int Item, const QString& Caption);
-    const std::vector<QString>& SubItems(int Item) const;
+    void SetCaption(int Item, const std::string& Caption);
+    const std::vector<std::string>& SubItems(int Item) const;
     // Sets sub-item Index, adding empty ones before it as needed. Reports a
     // Text change when the text differs.
-    void SetSubItem(int Item, int Index, const QString& Text);
+    void SetSubItem(int Item, int Index, const std::string& Text);
+    // The texts as the list's character set shows them; a sub-item the item
+    // lacks is empty.
+    QString DisplayCaption(int Item) const;
+    QString DisplaySubItem(int Item, int Index) const;
 
     // Item states. Each call reports one State change for each item whose
     // state it changes, and none for an item it leaves as it was.
@@ -148,8 +163,8 @@ protected:
 
 private:
     struct TItem {
-        QString Caption;
-        std::vector<QString> SubItems;
+        std::string Caption;
+        std::vector<std::string> SubItems;
         bool Selected = false;
         bool Checked = false;
     };
@@ -177,6 +192,7 @@ private:
     void InvalidateAll();
     void UpdateScrollRanges();
     void UpdateScrollBarLook();
+    QString Display(const std::string& Bytes) const;
 
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
@@ -184,6 +200,7 @@ private:
     int FFocused = -1;
     int FAnchor = -1; // where a Shift selection starts
     bool FMultiSelect = false;
+    TDisplayText FDisplayText = TDisplayText::System;
     QColor FColor{Qt::black};
     QColor FFontColor{Qt::white};
 

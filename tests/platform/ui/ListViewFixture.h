@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <string>
 #include <vector>
 
 // A shown list 320 × 101 pixels (seven whole rows, no scroll bar across),
@@ -44,7 +45,7 @@ protected:
     {
         TListUpdate batch(List);
         for (int i = List.Count(); i < Items; ++i)
-            List.AddItem(QStringLiteral("Item %1").arg(i), {QStringLiteral("Value %1").arg(i)});
+            List.AddItem("Item " + std::to_string(i), {"Value " + std::to_string(i)});
     }
 
     // The middle of an item's row, in the list's client coordinates.

@@ -188,13 +188,13 @@ TEST_F(ListViewPaint, AChangeRepaintsOnlyItsRow)
 {
     Settle();
     Draws.clear();
-    List.SetCaption(2, QStringLiteral("changed"));
+    List.SetCaption(2, "changed");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Draws.empty(); }));
     EXPECT_EQ(DrawnItems(), vector<int>{2});
     // A row out of view is not repainted.
     Draws.clear();
     Counter.Paints = 0;
-    List.SetCaption(15, QStringLiteral("changed"));
+    List.SetCaption(15, "changed");
     List.SetSelected(16, true);
     Settle();
     EXPECT_EQ(Counter.Paints, 0);
@@ -211,7 +211,7 @@ TEST_F(ListViewPaint, NestedBatchesRepaintOnceWhenTheOutermostEnds)
     List.BeginUpdate();
     List.BeginUpdate();
     Fill(50);
-    List.SetCaption(1, QStringLiteral("changed"));
+    List.SetCaption(1, "changed");
     List.SetSelected(2, true);
     List.SetItemFocused(3);
     Settle();

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -241,13 +242,29 @@ TEST_F(ListViewMulti, CaptionsAndSubItemsReportATextChangeNotAStateChange)
     const auto T = TItemChange::Text;
     List.SetSelected(1, true);
     Changes.clear();
-    List.SetCaption(1, QStringLiteral("Band - Song"));
-    List.SetCaption(1, QStringLiteral("Band - Song")); // the same text: no change
-    List.SetSubItem(3, 0, QStringLiteral("/music/a.mp3"));
-    List.SetSubItem(3, 2, QStringLiteral("third"));
+    List.SetCaption(1, "Band - Song");
+    List.SetCaption(1, "Band - Song"); // the same text: no change
+    List.SetSubItem(3, 0, "/music/a.mp3");
+    List.SetSubItem(3, 2, "third");
     EXPECT_EQ(Changes, (vector<TChange>{{1, T, true, false, 1}, {3, T, false, false, 1}, {3, T, false, false, 1}}));
-    EXPECT_EQ(List.Caption(1), QStringLiteral("Band - Song"));
-    EXPECT_EQ(List.SubItems(3), (vector<QString>{QStringLiteral("/music/a.mp3"), QString(), QStringLiteral("third")}));
+    EXPECT_EQ(List.Caption(1), "Band - Song");
+    EXPECT_EQ(List.SubItems(3), (vector<std::string>{"/music/a.mp3", "", "third"}));
+}
+
+TEST_F(ListViewMulti, TextsAreKeptAsBytesAndShownInTheListsCharacterSet)
+{
+    // A path that is not UTF-8 stays the file's exact name.
+    const std::string path = "/music/caf\xE9.mp3";
+    const int item = List.AddItem("\xC0\xE1 caf\xC3\xA9", {path});
+    EXPECT_EQ(List.SubItems(item).at(0), path);
+    EXPECT_EQ(List.DisplayText(), TListView::TDisplayText::System);
+    // UTF-8 as it is; stray bytes through Windows-1252.
+    EXPECT_EQ(List.DisplayCaption(item), QString::fromUtf8("\xC3\x80\xC3\xA1 caf\xC3\xA9"));
+    EXPECT_EQ(List.DisplaySubItem(item, 0), QString::fromUtf8("/music/caf\xC3\xA9.mp3"));
+    EXPECT_EQ(List.DisplaySubItem(item, 1), QString());
+    List.SetDisplayText(TListView::TDisplayText::Cyrillic);
+    EXPECT_EQ(List.DisplayCaption(item), QString::fromUtf8("\xD0\x90\xD0\xB1 caf\xD0\x93\xC2\xA9"));
+    EXPECT_EQ(List.Caption(item), "\xC0\xE1 caf\xC3\xA9");
 }
 
 TEST_F(ListViewMulti, CheckedIsAStateOfItsOwn)
@@ -264,7 +281,7 @@ TEST_F(ListViewMulti, AddingAndClearingReportNothing)
     List.SetSelected(3, true);
     List.SetItemFocused(3);
     Changes.clear();
-    List.AddItem(QStringLiteral("new"));
+    List.AddItem("new");
     List.Clear();
     EXPECT_TRUE(Changes.empty());
     EXPECT_EQ(List.Count(), 0);
