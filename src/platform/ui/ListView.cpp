@@ -103,7 +103,10 @@ void TListView::UpdateScrollBarLook()
     palette.setColor(QPalette::Window, FColor);
     setPalette(palette);
 
-    const QString groove = FColor.lighter(180).name();
+    // The groove a shade lighter than the list, so that it shows on black.
+    const QString groove =
+        QColor(std::min(255, FColor.red() + 28), std::min(255, FColor.green() + 28), std::min(255, FColor.blue() + 28))
+            .name();
     const QString sheet = QStringLiteral(
         "QScrollBar { background: %1; border: none; margin: 0; }"
         "QScrollBar:vertical { width: 10px; }"
@@ -114,7 +117,7 @@ void TListView::UpdateScrollBarLook()
         "QScrollBar::handle:horizontal { min-width: 16px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(FColor == QColor(Qt::black) ? QStringLiteral("#1c1c1c") : groove);
+                              .arg(groove);
     verticalScrollBar()->setStyleSheet(sheet);
     horizontalScrollBar()->setStyleSheet(sheet);
 }
@@ -239,7 +242,7 @@ bool TListView::IsChecked(int Item) const
 
 void TListView::SetSelected(int Item, bool On)
 {
-    ItemAtIndex(Item);
+    ItemAtIndex(Item); // throws when out of range
     if (On && !FMultiSelect)
         DeselectAll(Item, true);
     if (Valid(Item))
