@@ -1,0 +1,249 @@
+#include "platform/ui/EditBox.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Cp1251Text.h"
+#include "platform/ui/EditorLook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <qdrawutil.h>
+
+#include <limits>
+
+namespace {
+
+bool IsPrintable(char Key)
+{
+    const auto b = static_cast<unsigned char>(Key);
+    return b >= 0x20 && b != 0x7F;
+}
+
+// The key press a control character stands for, so that a filter can turn
+// one typed character into another: Backspace, Tab, Enter, Escape, or
+// Ctrl with a letter. Key_unknown for the few others.
+std::pair<int, Qt::KeyboardModifiers> KeyOf(char Control)
+{
+    switch (Control) {
+    case '\b': return {Qt::Key_Backspace, Qt::NoModifier};
+    case '\t': return {Qt::Key_Tab, Qt::NoModifier};
+    case '\r': return {Qt::Key_Return, Qt::NoModifier};
+    case '\x1b': return {Qt::Key_Escape, Qt::NoModifier};
+    default:
+        if (Control >= 1 && Control <= 26)
+            return {Qt::Key_A + Control - 1, Qt::ControlModifier};
+        return {Qt::Key_unknown, Qt::NoModifier};
+    }
+}
+
+} // namespace
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    ApplyEditorLook(this);
+    QPalette Colours = palette();
+    // The shades of the sunken edge, as the classic desktop draws it.
+    Colours.setColor(QPalette::Dark, QColor(128, 128, 128));
+    Colours.setColor(QPalette::Shadow, QColor(64, 64, 64));
+    Colours.setColor(QPalette::Light, Qt::white);
+    Colours.setColor(QPalette::Midlight, QColor(212, 208, 200));
+    setPalette(Colours);
+    // The edge is drawn by paintEvent; the text keeps clear of it.
+    setFrame(false);
+    setTextMargins(2, 2, 2, 2);
+    setFixedHeight(DefaultHeight);
+    // Like the desktop's plain edit box, it takes no dropped text.
+    setAcceptDrops(false);
+    // The limit is kept by this class; Qt's own would cut text set by the
+    // program.
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string TEdit::Text() const
+{
+    return ToCp1251(text());
+}
+
+void TEdit::SetText(std::string_view Bytes)
+{
+    setText(FromCp1251(Bytes));
+}
+
+std::size_t TEdit::Room() const
+{
+    if (FMaxLength == 0)
+        return std::numeric_limits<std::size_t>::max();
+    const std::size_t Kept = ToCp1251(text()).size() - ToCp1251(selectedText()).size();
+    const auto Limit = static_cast<std::size_t>(FMaxLength);
+    return Kept >= Limit ? 0 : Limit - Kept;
+}
+
+bool TEdit::InsertLimited(const QString& Text)
+{
+    std::string Bytes = ToCp1251(Text);
+    const std::size_t Left = Room();
+    if (Bytes.size() > Left)
+        Bytes.resize(Left);
+    if (Bytes.empty())
+        return false;
+    insert(FromCp1251(Bytes));
+    return true;
+}
+
+void TEdit::PasteText(QClipboard::Mode Mode)
+{
+    if (isReadOnly())
+        return;
+    QString Clip = QGuiApplication::clipboard()->text(Mode);
+    // A single-line box takes the text up to its first line break.
+    for (qsizetype i = 0; i < Clip.size(); ++i)
+        if (Clip[i] == u'\r' || Clip[i] == u'\n') {
+            Clip.truncate(i);
+            break;
+        }
+    if (!Clip.isEmpty())
+        InsertLimited(Clip);
+}
+
+char TEdit::Filter(char Key)
+{
+    if (!OnKeyPress)
+        return Key;
+    bool Done = false;
+    Dispatch([&] {
+        OnKeyPress(this, Key);
+        Done = true;
+    });
+    // A handler that failed has not let the character through.
+    return Done ? Key : '\0';
+}
+
+bool TEdit::event(QEvent* Event)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return QLineEdit::event(Event);
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    const QList<uint> Chars = Key->text().toUcs4();
+    // Only a key press that types characters is filtered; DEL is not one.
+    if (Chars.isEmpty() || Chars.contains(0u) || Chars.contains(0x7Fu))
+        return QLineEdit::event(Event);
+    if (Chars.size() == 1) {
+        const char Typed = Cp1251ByteOf(Chars.front());
+        const char Kept = Filter(Typed);
+        if (Kept == '\0')
+            Key->accept();
+        else
+            Type(Key, Kept, Kept != Typed);
+        return true;
+    }
+    // Several characters from one key (a compose sequence, say): each is a
+    // typed character of its own.
+    for (const uint Char : Chars)
+        if (!IsPrintable(Cp1251ByteOf(Char)))
+            return QLineEdit::event(Event);
+    QString Kept;
+    for (const uint Char : Chars)
+        if (const char Byte = Filter(Cp1251ByteOf(Char)); IsPrintable(Byte))
+            Kept += Cp1251CharOf(Byte);
+    if (!isReadOnly() && !Kept.isEmpty() && !InsertLimited(Kept))
+        QApplication::beep();
+    Key->accept();
+    return true;
+}
+
+void TEdit::Type(QKeyEvent* Event, char Key, bool Changed)
+{
+    if (IsPrintable(Key)) {
+        // The character itself, as Windows-1251 has it, within the limit.
+        if (!isReadOnly() && !InsertLimited(QString(Cp1251CharOf(Key))))
+            QApplication::beep();
+        Event->accept();
+        return;
+    }
+    if (!Changed) {
+        QLineEdit::event(Event); // Backspace, Tab, Enter, Ctrl+V, ...
+        return;
+    }
+    // The filter turned the character into another control character: act
+    // as the key that types it.
+    const auto [Code, Modifiers] = KeyOf(Key);
+    if (Code == Qt::Key_unknown) {
+        Event->accept();
+        return;
+    }
+    QKeyEvent Retyped(QEvent::KeyPress, Code, Modifiers, QString(QChar(Key)));
+    QLineEdit::event(&Retyped);
+    Event->setAccepted(Retyped.isAccepted());
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event)
+{
+    // Qt pastes past any limit; Ctrl+V and Shift+Insert paste here instead.
+    if (Event->matches(QKeySequence::Paste)) {
+        PasteText(QClipboard::Clipboard);
+        Event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* Event)
+{
+    if (Event->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(Event);
+        return;
+    }
+    // Committed characters are typed characters: filtered one by one, then
+    // cut to the room left.
+    std::string Bytes;
+    for (const uint Char : Event->commitString().toUcs4())
+        if (const char Byte = Filter(Cp1251ByteOf(Char)); IsPrintable(Byte))
+            Bytes += Byte;
+    const std::size_t Left = Room();
+    if (Bytes.size() > Left)
+        Bytes.resize(Left);
+    QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
+    Limited.setCommitString(FromCp1251(Bytes), Event->replacementStart(), Event->replacementLength());
+    QLineEdit::inputMethodEvent(&Limited);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    // The middle button pastes the primary selection, within the limit too.
+    if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+        !isReadOnly()) {
+        deselect();
+        PasteText(QClipboard::Selection);
+        Event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    QMenu* Menu = createStandardContextMenu(); // a child of this box
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Paste keeps the limit as well.
+    const QString PasteCaption = QLineEdit::tr("&Paste");
+    for (QAction* Action : Menu->actions())
+        if (Action->text().startsWith(PasteCaption)) {
+            Action->disconnect(this);
+            connect(Action, &QAction::triggered, this, [this] { PasteText(QClipboard::Clipboard); });
+        }
+    Menu->popup(Event->globalPos());
+}
+
+void TEdit::paintEvent(QPaintEvent* Event)
+{
+    QLineEdit::paintEvent(Event);
+    QPainter Painter(this);
+    qDrawWinPanel(&Painter, rect(), palette(), true);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QClipboard>
+#include <QLineEdit>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QContextMenuEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+
+// A single-line edit box in the manner of the window framework: black, with
+// text in the accent colour, a sunken three-dimensional border and a fixed
+// height of 19 pixels, using the Cyrillic (Windows-1251) character set.
+//
+// Text goes in and out as Windows-1251 bytes. What the user types or pastes
+// is kept to the characters Windows-1251 has: any other character becomes
+// "?", so that one character in the box is one byte.
+//
+// OnKeyPress sees every typed character first: a key press whose text is one
+// character other than DEL, printable or a control character (Backspace,
+// Tab, Enter, Escape, Ctrl+C, Ctrl+V, ...). It receives the character's byte
+// and may change it, or set it to '\0' to discard it: a discarded Backspace
+// deletes nothing, a discarded Ctrl+V pastes nothing. Keys that type no
+// character (Delete, the arrows, Home, End, Shift+Insert) are not filtered.
+//
+// MaxLength limits what the user adds by typing or pasting: a typed
+// character that does not fit is refused and pasted text is cut to the room
+// left. Text set by the program is shown whole, even when it is longer;
+// the user can then delete from it but not add to it.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using TKeyPressEvent = std::function<void(TEdit* Sender, char& Key)>;
+
+    static constexpr int DefaultHeight = 19;
+
+    explicit TEdit(QWidget* Parent = nullptr);
+
+    // The text as Windows-1251 bytes.
+    std::string Text() const;
+    void SetText(std::string_view Bytes);
+
+    // The most bytes the user may bring the text to; 0 means no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Length) { FMaxLength = Length < 0 ? 0 : Length; }
+
+    // Pastes the clipboard's text as the user's paste does: up to its first
+    // line break, converted to Windows-1251 and cut to the room left.
+    void PasteText(QClipboard::Mode Mode = QClipboard::Clipboard);
+
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    // Runs OnKeyPress on one character's byte; gives the byte to use, '\0'
+    // when the handler discarded it or failed.
+    char Filter(char Key);
+    // A typed key press after the filter let it through as Key.
+    void Type(QKeyEvent* Event, char Key, bool Changed);
+    // Inserts text as the user's own: converted to Windows-1251 and cut to
+    // the room the limit leaves. Gives false when nothing fitted.
+    bool InsertLimited(const QString& Text);
+    // How many more bytes the user may add in place of the selection.
+    std::size_t Room() const;
+
+    int FMaxLength = 0;
+};

@@ -1,0 +1,146 @@
+#include "platform/ui/OpenDialog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QString>
+
+// Qt's file dialog in its own widgets, choosing several names that need not
+// exist. Qt's modes either insist that every name exists (ExistingFiles) or
+// take one name only (AnyFile). This one runs in AnyFile mode, which keeps
+// the Open button enabled for names that do not exist, lets the file views
+// select several files, and on accept takes every name of the file-name box
+// itself.
+class TFileDialog : public QFileDialog {
+public:
+    explicit TFileDialog(QWidget* Parent) : QFileDialog(Parent)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::AnyFile);
+        setSizeGripEnabled(true);
+        for (const char* Name : {"listView", "treeView"})
+            if (auto* View = findChild<QAbstractItemView*>(QLatin1String(Name)))
+                View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+
+    // The chosen names as absolute paths, in the order of the file-name box.
+    const QStringList& Chosen() const { return FChosen; }
+
+    void accept() override
+    {
+        QStringList Names = TypedNames();
+        if (Names.isEmpty())
+            Names = selectedFiles();
+        QStringList Files;
+        for (const QString& Name : Names)
+            if (!QFileInfo(Name).isDir())
+                Files.append(Name);
+        if (Files.isEmpty()) {
+            // Only folders: a folder is opened rather than chosen, as Qt's
+            // own dialog does.
+            if (!Names.isEmpty() && QFileInfo(Names.front()).isDir()) {
+                setDirectory(Names.front());
+                if (QLineEdit* Edit = NameEdit())
+                    Edit->clear();
+            }
+            return;
+        }
+        FChosen = Files;
+        emit filesSelected(FChosen);
+        QDialog::accept();
+    }
+
+private:
+    QLineEdit* NameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The names in the file-name box: its whole text, or when it holds
+    // quotation marks each quoted name ("a.mp3" "b.mp3"), made absolute
+    // against the folder shown.
+    QStringList TypedNames() const
+    {
+        const QLineEdit* Edit = NameEdit();
+        if (!Edit || Edit->text().isEmpty())
+            return {};
+        const QString Text = Edit->text();
+        QStringList Names;
+        if (!Text.contains(u'"')) {
+            Names.append(Text);
+        } else {
+            const QStringList Parts = Text.split(u'"');
+            for (qsizetype i = 1; i < Parts.size(); i += 2) // inside the quotes
+                if (!Parts[i].isEmpty())
+                    Names.append(Parts[i]);
+        }
+        QStringList Paths;
+        for (const QString& Name : Names)
+            Paths.append(Absolute(Name));
+        return Paths;
+    }
+
+    QString Absolute(QString Name) const
+    {
+        if (Name == u'~' || Name.startsWith(QStringLiteral("~/")))
+            Name.replace(0, 1, QDir::homePath());
+        if (QDir::isRelativePath(Name))
+            Name = directory().absolutePath() + u'/' + Name;
+        return QDir::cleanPath(Name);
+    }
+
+    QStringList FChosen;
+};
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+QFileDialog* TOpenDialog::Dialog() const
+{
+    return FDialog.get();
+}
+
+QStringList TOpenDialog::NameFilters(std::string_view Filter)
+{
+    const QStringList Parts = QString::fromStdString(std::string(Filter)).split(u'|');
+    QStringList Filters;
+    for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
+        QString Patterns = Parts[i + 1];
+        Patterns.replace(u';', u' ');
+        Filters.append(Parts[i] + QStringLiteral(" (") + Patterns + u')');
+    }
+    return Filters;
+}
+
+bool TOpenDialog::Execute()
+{
+    FFiles.clear();
+    QWidget* Parent = dynamic_cast<QWidget*>(Owner());
+    if (!Parent)
+        Parent = QApplication::activeWindow();
+    FDialog = std::make_unique<TFileDialog>(Parent);
+    // The dialog is released however Execute ends.
+    struct Release {
+        std::unique_ptr<TFileDialog>& Dialog;
+        ~Release() { Dialog.reset(); }
+    } Releaser{FDialog};
+
+    FDialog->setWindowTitle(FTitle.empty() ? QStringLiteral("Open") : QString::fromStdString(FTitle));
+    const QStringList Filters = NameFilters(FFilter);
+    if (!Filters.isEmpty()) {
+        FDialog->setNameFilters(Filters);
+        const bool InRange = FFilterIndex >= 1 && FFilterIndex <= Filters.size();
+        FDialog->selectNameFilter(Filters[InRange ? FFilterIndex - 1 : 0]);
+    }
+
+    if (FDialog->exec() != QDialog::Accepted)
+        return false;
+    if (const qsizetype Chosen = Filters.indexOf(FDialog->selectedNameFilter()); Chosen >= 0)
+        FFilterIndex = static_cast<int>(Chosen) + 1;
+    for (const QString& Path : FDialog->Chosen())
+        FFiles.push_back(QFile::encodeName(Path).toStdString());
+    return !FFiles.empty();
+}

@@ -1,0 +1,351 @@
+#include "platform/ui/EditBox.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lets digits through and discards every other typed character, control
+// characters included.
+void DigitsOnly(TEdit*, char& Key)
+{
+    if (Key < '0' || Key > '9')
+        Key = '\0';
+}
+
+class EditBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Edit.show();
+        Edit.setFocus();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // One key press and release with the text a real keyboard gives it.
+    void Press(Qt::Key Key, const QString& Text = {}, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        QTest::sendKeyEvent(QTest::Press, &Edit, Key, Text, Modifiers);
+        QTest::sendKeyEvent(QTest::Release, &Edit, Key, Text, Modifiers);
+    }
+
+    // Types each character as its own key press.
+    void Type(const QString& Chars)
+    {
+        for (const QChar C : Chars) {
+            const bool Ascii = C.unicode() < 128 && C.isLetterOrNumber();
+            Press(Ascii ? Qt::Key(C.toUpper().unicode()) : Qt::Key_unknown, QString(C));
+        }
+    }
+
+    void SetClipboard(const QString& Text) { QGuiApplication::clipboard()->setText(Text); }
+    void ShiftInsert() { Press(Qt::Key_Insert, {}, Qt::ShiftModifier); }
+    void CtrlV() { Press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); }
+
+    TEdit Edit;
+};
+
+TEST_F(EditBoxTest, LooksLikeTheEditors)
+{
+    EXPECT_EQ(Edit.height(), 19);
+    EXPECT_EQ(Edit.palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(Edit.palette().color(QPalette::Text), QColor(64, 192, 255));
+    EXPECT_TRUE(Edit.font().bold());
+    EXPECT_EQ(Edit.font().pixelSize(), 9);
+}
+
+TEST_F(EditBoxTest, FilterSeesEveryTypedCharacterFirst)
+{
+    std::string Seen;
+    Edit.OnKeyPress = [&](TEdit* Sender, char& Key) {
+        EXPECT_EQ(Sender, &Edit);
+        Seen += Key;
+        DigitsOnly(Sender, Key);
+    };
+    Type(QStringLiteral("2a0b3"));
+    EXPECT_EQ(Seen, "2a0b3");
+    EXPECT_EQ(Edit.Text(), "203");
+}
+
+struct ControlKey {
+    const char* Name;
+    Qt::Key Key;
+    const char* Text;
+    Qt::KeyboardModifiers Modifiers;
+};
+
+void PrintTo(const ControlKey& Key, std::ostream* Out)
+{
+    *Out << Key.Name;
+}
+
+class ControlKeyTest : public EditBoxTest, public ::testing::WithParamInterface<ControlKey> {};
+
+// Control characters are typed characters too: the filter sees each one as
+// its byte.
+TEST_P(ControlKeyTest, FilterSeesTheControlCharacter)
+{
+    const ControlKey& K = GetParam();
+    std::string Seen;
+    Edit.OnKeyPress = [&](TEdit*, char& Key) {
+        Seen += Key;
+        Key = '\0';
+    };
+    Press(K.Key, QString::fromLatin1(K.Text), K.Modifiers);
+    EXPECT_EQ(Seen, std::string(K.Text)) << K.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKeyTest,
+                         ::testing::Values(ControlKey{"Backspace", Qt::Key_Backspace, "\x08", Qt::NoModifier},
+                                           ControlKey{"Tab", Qt::Key_Tab, "\t", Qt::NoModifier},
+                                           ControlKey{"Enter", Qt::Key_Return, "\r", Qt::NoModifier},
+                                           ControlKey{"Escape", Qt::Key_Escape, "\x1b", Qt::NoModifier},
+                                           ControlKey{"CtrlC", Qt::Key_C, "\x03", Qt::ControlModifier},
+                                           ControlKey{"CtrlX", Qt::Key_X, "\x18", Qt::ControlModifier},
+                                           ControlKey{"CtrlV", Qt::Key_V, "\x16", Qt::ControlModifier},
+                                           ControlKey{"CtrlZ", Qt::Key_Z, "\x1a", Qt::ControlModifier}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(EditBoxTest, KeysThatTypeNoCharacterAreNotFiltered)
+{
+    int Calls = 0;
+    Edit.OnKeyPress = [&](TEdit*, char& Key) {
+        ++Calls;
+        Key = '\0';
+    };
+    Edit.SetText("abc");
+    Edit.setCursorPosition(1);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Home);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    Press(Qt::Key_Shift, {}, Qt::ShiftModifier);
+    ShiftInsert();
+    EXPECT_EQ(Calls, 0);
+}
+
+TEST_F(EditBoxTest, DiscardedBackspaceDeletesNothingButDeleteDoes)
+{
+    Edit.OnKeyPress = DigitsOnly;
+    Edit.SetText("2003");
+    Edit.setCursorPosition(4);
+    Press(Qt::Key_Backspace, QStringLiteral("\x08"));
+    EXPECT_EQ(Edit.Text(), "2003");
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(Edit.Text(), "003");
+}
+
+TEST_F(EditBoxTest, BackspaceLetThroughDeletes)
+{
+    Edit.SetText("2003");
+    Edit.setCursorPosition(4);
+    Press(Qt::Key_Backspace, QStringLiteral("\x08"));
+    EXPECT_EQ(Edit.Text(), "200");
+}
+
+// With the digits filter the clipboard shortcuts that arrive as characters do
+// nothing; the same shortcuts work when the filter lets them through.
+TEST_F(EditBoxTest, DiscardedClipboardShortcutsDoNothing)
+{
+    const struct {
+        Qt::Key Key;
+        const char* Text;
+    } Shortcuts[] = {{Qt::Key_C, "\x03"}, {Qt::Key_X, "\x18"}, {Qt::Key_V, "\x16"}, {Qt::Key_Z, "\x1a"}};
+    for (const auto& S : Shortcuts) {
+        Edit.OnKeyPress = nullptr;
+        Edit.SetText("12");
+        Type(QStringLiteral("3")); // something to undo
+        Edit.selectAll();
+        SetClipboard(QStringLiteral("9"));
+        Edit.OnKeyPress = DigitsOnly;
+        Press(S.Key, QString::fromLatin1(S.Text), Qt::ControlModifier);
+        EXPECT_EQ(Edit.Text(), "123") << S.Text[0] + 0;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("9")) << S.Text[0] + 0;
+    }
+}
+
+TEST_F(EditBoxTest, ClipboardShortcutsLetThroughWork)
+{
+    Edit.SetText("12");
+    Edit.selectAll();
+    Press(Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
+    EXPECT_EQ(Edit.Text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    CtrlV();
+    CtrlV();
+    EXPECT_EQ(Edit.Text(), "1212");
+}
+
+// Shift+Insert types no character, so the digits filter cannot stop it, and
+// pasted text is not filtered.
+TEST_F(EditBoxTest, ShiftInsertPastesPastTheFilter)
+{
+    Edit.OnKeyPress = DigitsOnly;
+    SetClipboard(QStringLiteral("7a"));
+    CtrlV();
+    EXPECT_EQ(Edit.Text(), "");
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "7a");
+}
+
+TEST_F(EditBoxTest, TypingStopsAtMaxLength)
+{
+    Edit.SetMaxLength(4);
+    Type(QStringLiteral("12345"));
+    EXPECT_EQ(Edit.Text(), "1234");
+    // Typing over a selection replaces it, within the limit.
+    Edit.setSelection(1, 2);
+    Type(QStringLiteral("xyz"));
+    EXPECT_EQ(Edit.Text(), "1xy4");
+}
+
+// Like the desktop's edit box, a paste is cut to the room the limit leaves.
+TEST_F(EditBoxTest, PasteIsCutToTheRoomLeft)
+{
+    Edit.SetMaxLength(4);
+    Edit.SetText("12");
+    SetClipboard(QStringLiteral("3456"));
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "1234");
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "1234");
+    Edit.setSelection(0, 3);
+    CtrlV();
+    EXPECT_EQ(Edit.Text(), "3454");
+}
+
+TEST_F(EditBoxTest, PasteTakesTheFirstLineOnly)
+{
+    SetClipboard(QStringLiteral("ab\r\ncd"));
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "ab");
+}
+
+TEST_F(EditBoxTest, TextSetLongerThanTheLimitIsShownWholeAndCannotGrow)
+{
+    Edit.OnKeyPress = DigitsOnly;
+    Edit.SetMaxLength(4);
+    Edit.SetText("20001");
+    EXPECT_EQ(Edit.Text(), "20001");
+    EXPECT_EQ(Edit.text(), QStringLiteral("20001"));
+
+    Edit.setCursorPosition(5);
+    Type(QStringLiteral("7"));
+    SetClipboard(QStringLiteral("8"));
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "20001");
+
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(Edit.Text(), "0001");
+    Type(QStringLiteral("7"));
+    EXPECT_EQ(Edit.Text(), "0001");
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    Type(QStringLiteral("97"));
+    EXPECT_EQ(Edit.Text(), "9001");
+}
+
+TEST_F(EditBoxTest, TypedCharactersBecomeWindows1251Bytes)
+{
+    std::string Seen;
+    Edit.OnKeyPress = [&](TEdit*, char& Key) { Seen += Key; };
+    Type(QString::fromUtf8("Жё\u4e2d€"));
+    EXPECT_EQ(Seen, "\xC6\xB8?\x88");
+    EXPECT_EQ(Edit.Text(), "\xC6\xB8?\x88");
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Жё?€"));
+}
+
+TEST_F(EditBoxTest, CharacterOutsideTheBasicPlaneIsOneQuestionMark)
+{
+    Edit.SetMaxLength(2);
+    Press(Qt::Key_unknown, QString::fromUtf8("\U0001F600"));
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(Edit.Text(), "?a");
+}
+
+TEST_F(EditBoxTest, PastedTextBecomesWindows1251Bytes)
+{
+    SetClipboard(QString::fromUtf8("Я\u4e2dz"));
+    ShiftInsert();
+    EXPECT_EQ(Edit.Text(), "\xDF?z");
+}
+
+TEST_F(EditBoxTest, BytesAreShownThroughWindows1251)
+{
+    Edit.SetText("\xC0\xE1 \xB9");
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Аб №"));
+    EXPECT_EQ(Edit.Text(), "\xC0\xE1 \xB9");
+}
+
+TEST_F(EditBoxTest, FilterMayReplaceTheCharacter)
+{
+    Edit.OnKeyPress = [](TEdit*, char& Key) {
+        if (Key >= 'a' && Key <= 'z')
+            Key = static_cast<char>(Key - 'a' + 'A');
+        else if (Key == '-')
+            Key = '\b';
+    };
+    Type(QStringLiteral("ab1c-"));
+    EXPECT_EQ(Edit.Text(), "AB1");
+}
+
+// Records the boxes shown instead of showing them.
+class TBoxRecorder : public IMessageBoxes {
+public:
+    explicit TBoxRecorder(std::vector<TMessageBox>& Boxes) : FBoxes(Boxes) {}
+    TModalResult Show(const TMessageBox& Box) override
+    {
+        FBoxes.push_back(Box);
+        return TModalResult::Ok;
+    }
+
+private:
+    std::vector<TMessageBox>& FBoxes;
+};
+
+// The error is shown in the error box and the character is not typed.
+TEST_F(EditBoxTest, FilterThatThrowsDiscardsTheCharacter)
+{
+    std::vector<TMessageBox> Boxes;
+    TApplication* App = TApplication::Instance();
+    ASSERT_NE(App, nullptr);
+    auto Previous = App->ReplaceMessageBoxes(std::make_unique<TBoxRecorder>(Boxes));
+    Edit.OnKeyPress = [](TEdit*, char& Key) {
+        if (Key == 'x')
+            throw std::runtime_error("no x");
+    };
+    Type(QStringLiteral("axb"));
+    App->ReplaceMessageBoxes(std::move(Previous));
+    EXPECT_EQ(Edit.Text(), "ab");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(Boxes[0].Text.rfind("no x", 0), 0u);
+}
+
+TEST_F(EditBoxTest, InputMethodTextIsFilteredAndLimited)
+{
+    Edit.OnKeyPress = DigitsOnly;
+    Edit.SetMaxLength(3);
+    Edit.SetText("1");
+    Edit.setCursorPosition(1);
+    QInputMethodEvent Commit;
+    Commit.setCommitString(QStringLiteral("2x345"));
+    QApplication::sendEvent(&Edit, &Commit);
+    EXPECT_EQ(Edit.Text(), "123");
+}
+
+} // namespace
