@@ -1,14 +1,12 @@
-#include <QApplication>
-#include <QWidget>
+// Program start: the application, its title, the main window, the event loop.
+#include "app/Unit1.h"
+#include "platform/ui/Application.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("larkspur"));
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("Larkspur"));
-    w.setFixedSize(320, 410);
-    w.setStyleSheet(QStringLiteral("background: black"));
-    w.show();
-    return app.exec();
+    TApplication Application(argc, argv);
+    Application.SetTitle("MPEG 1 Layer 3 Larkspur");
+    TfrmMain frmMain;
+    Application.SetMainForm(&frmMain);
+    return Application.Run();
 }

@@ -1,0 +1,175 @@
+#include "app/Unit1.h"
+
+#include <QIcon>
+#include <QPoint>
+
+#include "app/Look.h"
+#include "platform/ui/Bevel.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/JpegPicture.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/PopupMenu.h"
+#include "tag/ID3TagV1.h"
+
+namespace {
+
+TImage* Picture(QWidget* Parent, const char* Resource, int X, int Y)
+{
+    auto* Image = new TImage(Parent);
+    Image->SetPicture(LoadJpegResource(QString::fromLatin1(Resource)));
+    Image->move(X, Y); // the picture control takes the size of its picture
+    return Image;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* Parent) : TForm(Parent), TComponent(nullptr)
+{
+    CreateControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Larkspur"));
+    SetClientSize(320, 410);
+    QIcon Icon;
+    Icon.addFile(QStringLiteral(":/icons/icon-16.png"), QSize(16, 16));
+    Icon.addFile(QStringLiteral(":/icons/icon-32.png"), QSize(32, 32));
+    setWindowIcon(Icon);
+
+    idtTag = new TID3TagV1(this);
+
+    // Top: the banner over an etched line.
+    Panel4 = new TPanel(this);
+    Panel4->setGeometry(0, 0, 320, 32);
+    imgTop = Picture(Panel4, ":/pictures/top.jpg", 0, 0);
+    Bevel2 = new TBevel(Panel4);
+    Bevel2->setGeometry(0, 30, 320, 2);
+
+    // The file list fills what the top and bottom controls leave.
+    pnlFileList = new TPanel(this);
+    pnlFileList->setGeometry(0, 32, 320, 167);
+    pnlFileList->SetBorderWidth(5);
+    lvFiles = new TListView(pnlFileList);
+    lvFiles->setGeometry(5, 5, 310, 157);
+    lvFiles->AddColumn(290);
+    lvFiles->SetMultiSelect(true);
+    lvFiles->SetColor(QColor::fromRgb(look::Background));
+    lvFiles->SetFontColor(QColor::fromRgb(look::HighlightText));
+    lvFiles->SetFont(SmallFontsPixels(9));
+    lvFiles->SetDisplayText(TListView::TDisplayText::System);
+
+    // The bottom controls stack upwards from the window's bottom edge.
+    Bevel1 = new TBevel(this);
+    Bevel1->setGeometry(0, 199, 320, 0);
+    Bevel1->hide(); // no height: shows nothing
+
+    pnlButtons = new TPanel(this);
+    pnlButtons->setGeometry(0, 199, 320, 29);
+    imgLoad = Picture(pnlButtons, ":/pictures/load.jpg", 5, 5);
+    imgSelectAll = Picture(pnlButtons, ":/pictures/selectall.jpg", 99, 5);
+    imgDeselectAll = Picture(pnlButtons, ":/pictures/deselectall.jpg", 204, 5);
+
+    Bevel3 = new TBevel(this);
+    Bevel3->setGeometry(0, 228, 320, 2);
+
+    pnlEdit = new TPanel(this);
+    pnlEdit->setGeometry(0, 230, 320, 150);
+    lvTag = new TListView(pnlEdit);
+    lvTag->setGeometry(10, 10, 300, 101);
+    lvTag->AddColumn(150);
+    lvTag->AddColumn(150);
+    lvTag->SetMultiSelect(false);
+    lvTag->SetColor(QColor::fromRgb(look::Background));
+    lvTag->SetFontColor(QColor::fromRgb(look::Accent));
+    lvTag->SetFont(SmallFontsPixels(9));
+    lvTag->SetDisplayText(TListView::TDisplayText::Cyrillic);
+    imgUpdate = Picture(pnlEdit, ":/pictures/update.jpg", 220, 120);
+    edText = new TEdit(pnlEdit);
+    edText->hide();
+    cbGenre = new TComboBox(pnlEdit);
+    cbGenre->hide();
+
+    imgBottom = Picture(this, ":/pictures/bottom.jpg", 0, 380);
+
+    // The load menu: no control's context menu, opened by imgLoadClick only.
+    pmLoad = new TPopupMenu(this);
+    miLoadDirectory = pmLoad->Add("Directory");
+    miLoadFile = pmLoad->Add("File");
+
+    // Keyboard focus: the edit panel's controls come before the file list.
+    for (QWidget* Widget : {static_cast<QWidget*>(Panel4), static_cast<QWidget*>(pnlFileList),
+                            static_cast<QWidget*>(pnlButtons), static_cast<QWidget*>(pnlEdit)})
+        Widget->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(edText, cbGenre);
+    setTabOrder(cbGenre, lvTag);
+    setTabOrder(lvTag, lvFiles);
+    lvTag->setFocus();
+
+    // Event wiring.
+    imgLoad->OnClick = [this](TImage* Sender) { imgLoadClick(Sender); };
+    imgSelectAll->OnClick = [this](TImage* Sender) { btnCheckAllClick(Sender); };
+    imgDeselectAll->OnClick = [this](TImage* Sender) { btnUncheckAllClick(Sender); };
+    for (TMenuItem* Item : {miLoadDirectory, miLoadFile}) {
+        Item->OnMeasureItem = [this](TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height) {
+            miLoadDirectoryMeasureItem(Sender, ACanvas, Width, Height);
+        };
+        Item->OnDrawItem = [this](TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected) {
+            miLoadDirectoryDrawItem(Sender, ACanvas, ARect, Selected);
+        };
+    }
+    lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) { lvFilesChange(Sender, Item, Change); };
+    lvFiles->OnClick = [this](TListView* Sender) { lvFilesClick(Sender); };
+    lvFiles->OnDblClick = [this](TListView* Sender) { lvFilesDblClick(Sender); };
+    lvFiles->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
+        lvFilesDrawItem(Sender, Item, Rect, State);
+    };
+    OnDropFiles = [this](TForm* Sender, const std::vector<std::string>& Names) { WMDropFiles(Sender, Names); };
+}
+
+void TfrmMain::FormCreate()
+{
+    DragAcceptFiles(true);
+}
+
+void TfrmMain::FormDestroy()
+{
+    DragAcceptFiles(false);
+}
+
+void TfrmMain::imgLoadClick(TImage*)
+{
+    // Top-left corner 4 pixels plus the button's height above the button.
+    const QPoint Corner(imgLoad->x(), imgLoad->y() - imgLoad->height() - 4);
+    pmLoad->Popup(pnlButtons->mapToGlobal(Corner));
+}
+
+void TfrmMain::miLoadDirectoryMeasureItem(TMenuItem*, TCanvas*, int& Width, int& Height)
+{
+    Width = imgLoad->width() - 18;
+    Height = 17;
+}
+
+void TfrmMain::miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected)
+{
+    const int Left = ARect.x(), Top = ARect.y();
+    const int Right = ARect.x() + ARect.width(), Bottom = ARect.y() + ARect.height();
+    ACanvas->SetBrushColor(QColor::fromRgb(look::Background));
+    ACanvas->FillRect(ARect);
+    ACanvas->SetPenColor(QColor::fromRgb(Selected ? look::Accent : look::Background));
+    ACanvas->SetFontColor(QColor::fromRgb(Selected ? look::HighlightText : look::Accent));
+    ACanvas->SetFont(SmallFontsPoints(7));
+    ACanvas->RoundRect(Left + 2, Top + 2, Right - 2, Bottom - 2, 9, 9);
+    // x is counted from the menu's left edge, not from the entry's.
+    ACanvas->TextOut(10, Top + 3, QString::fromStdString(Sender->Caption()));
+}

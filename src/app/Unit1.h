@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QRect>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/Component.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListView.h"
+
+class TBevel;
+class TCanvas;
+class TComboBox;
+class TEdit;
+class TID3TagV1;
+class TImage;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+
+// The main window: the file list in the upper half, the property list and the
+// update picture in the lower half, banners above and below. It owns its
+// controls (as their parent widget) and its tag component idtTag (as its
+// owner), and handles their events in the members below. The members live in
+// src/app (layout, load menu), src/filelist and src/editor.
+class TfrmMain : public TForm, public TComponent {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* Parent = nullptr);
+    ~TfrmMain() override;
+
+    // Layout, in the order of the window's fields.
+    TBevel* Bevel1 = nullptr;
+    TBevel* Bevel3 = nullptr;
+    TID3TagV1* idtTag = nullptr;
+    TImage* imgBottom = nullptr;
+    TPanel* pnlButtons = nullptr;
+    TImage* imgLoad = nullptr;
+    TImage* imgSelectAll = nullptr;
+    TImage* imgDeselectAll = nullptr;
+    TPanel* pnlEdit = nullptr;
+    TEdit* edText = nullptr;
+    TComboBox* cbGenre = nullptr;
+    TImage* imgUpdate = nullptr;
+    TPanel* pnlFileList = nullptr;
+    TPanel* Panel4 = nullptr;
+    TImage* imgTop = nullptr;
+    TBevel* Bevel2 = nullptr;
+    TListView* lvFiles = nullptr;
+    TPopupMenu* pmLoad = nullptr;
+    TMenuItem* miLoadFile = nullptr;
+    TMenuItem* miLoadDirectory = nullptr;
+    TListView* lvTag = nullptr;
+
+    // Window creation and destruction.
+    void FormCreate();
+    void FormDestroy();
+
+    // The load menu.
+    void imgLoadClick(TImage* Sender);
+    void miLoadDirectoryMeasureItem(TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height);
+    void miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected);
+
+    // The file list.
+    void AddFileEntry(TID3TagV1& Tag, const std::string& Path);
+    void SelectAllFiles();
+    void UnselectAllFiles();
+    void btnCheckAllClick(TImage* Sender);
+    void btnUncheckAllClick(TImage* Sender);
+    void lvFilesChange(TListView* Sender, int Item, TItemChange Change);
+    void lvFilesClick(TListView* Sender);
+    void lvFilesDblClick(TListView* Sender);
+    void lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
+    void WMDropFiles(TForm* Sender, const std::vector<std::string>& Names);
+
+    // The full path of a file entry.
+    const std::string& EntryPath(int Item) const;
+
+private:
+    void CreateControls();
+};

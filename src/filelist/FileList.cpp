@@ -1,0 +1,98 @@
+// The file list: its entries, selection, opening a file and dropped files.
+#include "app/Unit1.h"
+
+#include "app/Look.h"
+#include "filelist/FileCaption.h"
+#include "platform/system/Trim.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/Shell.h"
+#include "tag/ID3TagV1.h"
+
+#include <memory>
+
+const std::string& TfrmMain::EntryPath(int Item) const
+{
+    return lvFiles->SubItems(Item).at(0);
+}
+
+void TfrmMain::AddFileEntry(TID3TagV1& Tag, const std::string& Path)
+{
+    Tag.Clear();
+    Tag.LoadFromFile(Path);
+    lvFiles->AddItem(FileCaption(Tag, Path), {Path});
+}
+
+void TfrmMain::SelectAllFiles()
+{
+    const int Count = lvFiles->Count();
+    for (int i = 0; i < Count; ++i)
+        lvFiles->SetSelected(i, true);
+}
+
+void TfrmMain::UnselectAllFiles()
+{
+    const int Count = lvFiles->Count();
+    for (int i = 0; i < Count; ++i)
+        lvFiles->SetSelected(i, false);
+}
+
+void TfrmMain::btnCheckAllClick(TImage*)
+{
+    SelectAllFiles();
+}
+
+void TfrmMain::btnUncheckAllClick(TImage*)
+{
+    UnselectAllFiles();
+}
+
+void TfrmMain::lvFilesChange(TListView* Sender, int, TItemChange Change)
+{
+    if (Change == TItemChange::State)
+        lvFilesClick(Sender);
+}
+
+void TfrmMain::lvFilesClick(TListView*)
+{
+    const int First = lvFiles->Selected();
+    if (First >= 0)
+        idtTag->LoadFromFile(EntryPath(First));
+    imgUpdate->SetEnabled(First >= 0);
+}
+
+void TfrmMain::lvFilesDblClick(TListView*)
+{
+    const int First = lvFiles->Selected();
+    if (First >= 0)
+        OpenDocument(EntryPath(First));
+}
+
+void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)
+{
+    TCanvas& Canvas = Sender->Canvas();
+    const int Left = Rect.x(), Top = Rect.y();
+    const int Right = Rect.x() + Rect.width(), Bottom = Rect.y() + Rect.height();
+    Canvas.SetTextClipping(true);
+    const bool Highlighted = State & (TOwnerDrawFlag::Selected | TOwnerDrawFlag::Focused | TOwnerDrawFlag::Checked);
+    Canvas.SetPenColor(Highlighted ? QColor::fromRgb(look::Accent) : Sender->Color());
+    Canvas.SetFontColor(QColor::fromRgb(Highlighted ? look::HighlightText : look::Accent));
+    Canvas.SetBrushColor(Sender->Color());
+    Canvas.RoundRect(Left + 10, Top + 1, Right - 10, Bottom, 9, 9);
+    // x = 20 in the list's client coordinates, whatever the row's left edge.
+    const QRect Clip(QPoint(Left + 20, Top + 2), QPoint(Right - 20 - 1, Bottom - 1 - 1));
+    Canvas.TextRect(Clip, 20, Top + 2, Sender->DisplayCaption(Item));
+}
+
+void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
+{
+    // Released on every way out, also when a file error ends the drop.
+    std::unique_ptr<TID3TagV1> Tag = std::make_unique<TID3TagV1>(this);
+    TListUpdate Batch(*lvFiles);
+    for (const std::string& Name : Names) {
+        if (Name.empty())
+            continue; // nothing the desktop could name
+        // Names are taken whole: a cut name would name another file.
+        AddFileEntry(*Tag, Trim(Name));
+    }
+}
