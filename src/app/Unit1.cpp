@@ -135,10 +135,22 @@ void TfrmMain::CreateControls()
         lvFilesDrawItem(Sender, Item, Rect, State);
     };
     OnDropFiles = [this](TForm* Sender, const std::vector<std::string>& Names) { WMDropFiles(Sender, Names); };
+    miLoadFile->OnClick = [this](TMenuItem* Sender) { btnOpenPlaylistClick(Sender); };
+    idtTag->OnLoad = [this](TComponent* Sender) { idtTagLoad(Sender); };
+    idtTag->OnUpdate = [this](TComponent* Sender) { idtTagUpdate(Sender); };
+    lvTag->OnDblClick = [this](TListView* Sender) { lvTagDblClick(Sender); };
+    lvTag->OnMouseMove = [this](TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y) {
+        lvTagMouseMove(Sender, Shift, X, Y);
+    };
+    lvTag->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
+        lvTagDrawItem(Sender, Item, Rect, State);
+    };
+    imgUpdate->OnClick = [this](TImage* Sender) { btnSaveFileClick(Sender); };
 }
 
 void TfrmMain::FormCreate()
 {
+    FillGenreList();
     DragAcceptFiles(true);
 }
 

@@ -79,6 +79,32 @@ public:
     // The full path of a file entry.
     const std::string& EntryPath(int Item) const;
 
+    // The open dialog and the playlist readers.
+    void btnOpenPlaylistClick(TMenuItem* Sender);
+    void LoadM3UPlaylist(const std::string& PlaylistPath);
+    void LoadPLSPlaylist(const std::string& PlaylistPath);
+
+    // The property list.
+    void idtTagLoad(TComponent* Sender);
+    void AddProperty(std::string_view Name, std::string_view Value);
+    void lvTagDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
+
+    // The in-place editors.
+    void FillGenreList();
+    void lvTagDblClick(TListView* Sender);
+    void lvTagMouseMove(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void DigitsKeyPress(TEdit* Sender, char& Key);
+    void AnyKeyPress(TEdit* Sender, char& Key);
+
+    // The update of the selected files.
+    void btnSaveFileClick(TImage* Sender);
+    void idtTagUpdate(TComponent* Sender);
+
+    // Whether the last UpdateFile of the update reached its write.
+    bool FTagUpdated = false;
+    // The in-place editor now shown (edText or cbGenre), or none.
+    QWidget* FEditor = nullptr;
+
 private:
     void CreateControls();
 };
