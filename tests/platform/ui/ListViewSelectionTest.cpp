@@ -1,6 +1,6 @@
 #include "ListViewFixture.h"
 
-#include "BoxRecorder.h"
+#include "support/gui/BoxRecorder.h"
 
 #include <map>
 #include <random>

@@ -1,6 +1,6 @@
 #include "platform/ui/PictureButton.h"
 
-#include "BoxRecorder.h"
+#include "support/gui/BoxRecorder.h"
 
 #include <gtest/gtest.h>
 
