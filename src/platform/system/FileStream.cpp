@@ -92,12 +92,18 @@ std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TF
             throw EFOpenError(Path); // there, but not to be opened
         return std::nullopt;
     }
+    // Locked before the fstat, so that the size noted is one that no other
+    // locking opener can change any more. A refused lock counts only for a
+    // regular file.
+    const int lock = LockOperation(Share);
+    const bool locked = lock == 0 || RetryOnSignal([&] { return ::flock(f.FHandle, lock | LOCK_NB); }) == 0;
     struct stat st;
     if (::fstat(f.FHandle, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt; // a folder or a device: closed by f's destructor
+    if (!locked)
+        throw EFOpenError(Path); // closed by f's destructor
     f.FMode = st.st_mode & 07777;
     f.FSizeAtOpen = st.st_size;
-    f.Lock(Path, Share);
     return f;
 }
 
