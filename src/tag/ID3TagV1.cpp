@@ -175,15 +175,18 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
 
     bool written = false;
     {
-        TFileStream file(FileName, TFileAccess::Write, TFileShare::DenyRead);
-        const std::int64_t size = file.Size();
-        if (size >= 0) {
-            const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
-            if (at >= 0) {
-                written = file.WriteAt(trailer.data(), TrailerSize, at) == static_cast<std::ptrdiff_t>(TrailerSize);
-                if (!written && !hasTag)
-                    file.SetSize(size); // leave no partial trailer behind
-            }
+        // OpenExisting notes the length (taken under the lock) with the fstat
+        // the open needs anyway. The file must still be there: a file that has
+        // gone, or is no regular file any more, is an open error.
+        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Write, TFileShare::DenyRead);
+        if (!file)
+            throw EFOpenError(FileName);
+        const std::int64_t size = file->SizeAtOpen();
+        const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
+        if (at >= 0) {
+            written = file->WriteAt(trailer.data(), TrailerSize, at) == static_cast<std::ptrdiff_t>(TrailerSize);
+            if (!written && !hasTag)
+                file->SetSize(size); // leave no partial trailer behind
         }
     }
     if (written && OnUpdate)
