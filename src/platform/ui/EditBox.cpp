@@ -134,6 +134,16 @@ bool TEdit::event(QEvent* Event)
     // Only a key press that types characters is filtered; DEL is not one.
     if (Chars.isEmpty() || Chars.contains(0u) || Chars.contains(0x7Fu))
         return QLineEdit::event(Event);
+    // Nor is a printable character held with Ctrl, Alt or Meta: a shortcut,
+    // which types nothing. The box still acts on the key (Ctrl+A selects
+    // all) but is not given the text, which Qt would insert.
+    if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) &&
+        IsPrintable(Cp1251ByteOf(Chars.front()))) {
+        QKeyEvent Textless(QEvent::KeyPress, Key->key(), Key->modifiers(), QString(), Key->isAutoRepeat());
+        QLineEdit::event(&Textless);
+        Key->setAccepted(Textless.isAccepted());
+        return true;
+    }
     if (Chars.size() == 1) {
         const char Typed = Cp1251ByteOf(Chars.front());
         const char Kept = Filter(Typed);

@@ -26,7 +26,8 @@ class QPaintEvent;
 // Tab, Enter, Escape, Ctrl+C, Ctrl+V, ...). It receives the character's byte
 // and may change it, or set it to '\0' to discard it: a discarded Backspace
 // deletes nothing, a discarded Ctrl+V pastes nothing. Keys that type no
-// character (Delete, the arrows, Home, End, Shift+Insert) are not filtered.
+// character (Delete, the arrows, Home, End, Shift+Insert, a printable key
+// held with Ctrl, Alt or Meta) are not filtered.
 //
 // MaxLength limits what the user adds by typing or pasting: a typed
 // character that does not fit is refused and pasted text is cut to the room

@@ -134,7 +134,26 @@ TEST_F(EditBoxTest, KeysThatTypeNoCharacterAreNotFiltered)
     Press(Qt::Key_Delete, QStringLiteral("\x7f"));
     Press(Qt::Key_Shift, {}, Qt::ShiftModifier);
     ShiftInsert();
+    Press(Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    Press(Qt::Key_1, QStringLiteral("1"), Qt::ControlModifier);
     EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(Edit.Text(), "abc");
+}
+
+// Keys held with Ctrl or Alt whose text is printable are shortcuts: they
+// type nothing, but the box still acts on the ones it knows.
+TEST_F(EditBoxTest, PrintableKeysWithCtrlOrAltTypeNothing)
+{
+    Edit.SetMaxLength(3);
+    Edit.SetText("ab");
+    Press(Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    EXPECT_EQ(Edit.Text(), "ab");
+    Press(Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
+    EXPECT_EQ(Edit.selectedText(), QStringLiteral("ab"));
+    Edit.setCursorPosition(2);
+    SetClipboard(QStringLiteral("cdef"));
+    Press(Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+    EXPECT_EQ(Edit.Text(), "abc");
 }
 
 TEST_F(EditBoxTest, DiscardedBackspaceDeletesNothingButDeleteDoes)
