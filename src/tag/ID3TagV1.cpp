@@ -1,7 +1,10 @@
 #include "tag/ID3TagV1.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FileStream.h"
@@ -28,6 +31,41 @@ enum Offset : std::size_t {
 std::string CutTrimmed(std::string_view Value, std::size_t Max)
 {
     return std::string(TrimView(Value).substr(0, Max));
+}
+
+// What goes into a trailer.
+struct TTrailerFields {
+    std::string_view Title, Artist, Album;
+    std::uint16_t Year;
+    std::string_view Comment;
+    std::uint8_t Track, Genre;
+};
+
+// Fills the 128 bytes of a trailer, without a heap allocation: UpdateFile
+// writes them to every file it is given.
+void PutTrailer(char* T, const TTrailerFields& F)
+{
+    std::memset(T, 0, TID3TagV1::TrailerSize);
+    auto put = [T](std::size_t At, std::string_view Text) {
+        const std::string_view cut = Text.substr(0, TID3TagV1::TextSize);
+        std::memcpy(T + At, cut.data(), cut.size());
+    };
+    put(HeaderAt, TagHeader);
+    put(TitleAt, F.Title);
+    put(ArtistAt, F.Artist);
+    put(AlbumAt, F.Album);
+    // A year above 9999 only comes from a negative year field: write it back as
+    // that signed number, which fits the four bytes.
+    const int year = F.Year <= 9999 ? int(F.Year) : int(static_cast<std::int16_t>(F.Year));
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, year).ptr;
+    std::memcpy(T + YearAt, digits, static_cast<std::size_t>(end - digits));
+    put(CommentAt, F.Comment);
+    if (F.Track != 0) {
+        T[ZeroAt] = '\0';
+        T[TrackAt] = static_cast<char>(F.Track);
+    }
+    T[GenreAt] = static_cast<char>(F.Genre);
 }
 
 } // namespace
@@ -131,30 +169,15 @@ void TID3TagV1::LoadFromFile(const std::string& FileName)
 
 std::string TID3TagV1::TrailerBytes() const
 {
-    std::string t(TrailerSize, '\0');
-    auto put = [&t](std::size_t At, std::string_view Text) {
-        t.replace(At, std::min(Text.size(), TextSize), Text.substr(0, TextSize));
-    };
-    put(HeaderAt, TagHeader);
-    put(TitleAt, FTitle);
-    put(ArtistAt, FArtist);
-    put(AlbumAt, FAlbum);
-    // A year above 9999 only comes from a negative year field: write it back as
-    // that signed number, which fits the four bytes.
-    const std::string year = std::to_string(FYear <= 9999 ? int(FYear) : int(static_cast<std::int16_t>(FYear)));
-    t.replace(YearAt, year.size(), year);
-    put(CommentAt, FComment);
-    if (FTrack != 0) {
-        t[ZeroAt] = '\0';
-        t[TrackAt] = static_cast<char>(FTrack);
-    }
-    t[GenreAt] = static_cast<char>(FGenre);
-    return t;
+    std::array<char, TrailerSize> t;
+    PutTrailer(t.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    return std::string(t.data(), t.size());
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    const std::string trailer = TrailerBytes();
+    std::array<char, TrailerSize> trailer;
+    PutTrailer(trailer.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
 
     // Look at the old tag: this open fails while anyone else has the file open
     // through a locking stream.
@@ -164,8 +187,10 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
         auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
         if (!file)
             return;
-        // Writable for the owner until we leave, also on an exception.
-        attributes.emplace(FileName, file->Mode());
+        // Writable for the owner until we leave, also on an exception. A file
+        // the owner may already write needs nothing (nor a copy of its name).
+        if ((file->Mode() & S_IWUSR) == 0)
+            attributes.emplace(FileName, file->Mode());
         const std::int64_t size = file->SizeAtOpen();
         char header[3];
         hasTag = size >= static_cast<std::int64_t>(TrailerSize) &&
