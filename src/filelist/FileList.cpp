@@ -1,7 +1,7 @@
 // The file list: its entries, selection, opening a file and dropped files.
 #include "app/Unit1.h"
 
-#include "app/Look.h"
+#include "app/RowFrame.h"
 #include "filelist/FileCaption.h"
 #include "platform/system/Trim.h"
 #include "platform/ui/Canvas.h"
@@ -74,11 +74,7 @@ void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, T
     const int Left = Rect.x(), Top = Rect.y();
     const int Right = Rect.x() + Rect.width(), Bottom = Rect.y() + Rect.height();
     Canvas.SetTextClipping(true);
-    const bool Highlighted = State & (TOwnerDrawFlag::Selected | TOwnerDrawFlag::Focused | TOwnerDrawFlag::Checked);
-    Canvas.SetPenColor(Highlighted ? QColor::fromRgb(look::Accent) : Sender->Color());
-    Canvas.SetFontColor(QColor::fromRgb(Highlighted ? look::HighlightText : look::Accent));
-    Canvas.SetBrushColor(Sender->Color());
-    Canvas.RoundRect(Left + 10, Top + 1, Right - 10, Bottom, 9, 9);
+    DrawRowFrame(*Sender, Rect, State);
     // x = 20 in the list's client coordinates, whatever the row's left edge.
     const QRect Clip(QPoint(Left + 20, Top + 2), QPoint(Right - 20 - 1, Bottom - 1 - 1));
     Canvas.TextRect(Clip, 20, Top + 2, Sender->DisplayCaption(Item));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The rows of the property list, in their fixed order; a row's index is its
+// position in the list.
+enum class TPropertyRow { Track, Title, Artist, Album, Year, Genre, Comment };
+
+inline constexpr int PropertyRowCount = 7;
+
+inline constexpr std::array<std::string_view, PropertyRowCount> PropertyCaptions = {
+    "Track", "Title", "Artist", "Album", "Year", "Genre", "Comment",
+};
+
+constexpr int RowIndex(TPropertyRow Row)
+{
+    return static_cast<int>(Row);
+}
+
+constexpr std::string_view PropertyCaption(TPropertyRow Row)
+{
+    return PropertyCaptions[static_cast<std::size_t>(Row)];
+}

@@ -1,0 +1,137 @@
+// The update when files fail: a file another opener holds ends the run with
+// the error box, and a write that fails for real is reported as not updated.
+#include "EditorWindow.h"
+
+#include "platform/system/FileStream.h"
+#include "platform/ui/Application.h"
+#include "support/gui/BoxRecorder.h"
+#include "tag/ChildProcess.h"
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+using fixture::LastTrailer;
+using fixture::ReadFile;
+
+namespace {
+
+mode_t ModeOf(const std::string& Path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
+    return st.st_mode & 07777;
+}
+
+struct THolder {
+    const char* Name;
+    TFileAccess Access;
+    TFileShare Share;
+};
+
+void PrintTo(const THolder& Holder, std::ostream* Out)
+{
+    *Out << Holder.Name;
+}
+
+using UpdateFault = EditorWindow;
+
+class HeldFile : public EditorWindow, public ::testing::WithParamInterface<THolder> {};
+
+const THolder Holders[] = {
+    // The update cannot even read the file.
+    {"DeniesEverything", TFileAccess::ReadWrite, TFileShare::DenyAll},
+    // The update reads the file, then cannot open it alone to write.
+    {"DeniesWriting", TFileAccess::Read, TFileShare::DenyWrite},
+};
+
+} // namespace
+
+TEST_P(HeldFile, EndsTheRunWithTheErrorBoxAndLeavesTheFileAsItWas)
+{
+    const std::vector<std::string> Paths = {
+        Mp3("a.mp3", Tag("A", "Band")), Mp3("b.mp3", Tag("B", "Band")), Mp3("c.mp3", std::nullopt)};
+    List(Paths);
+    Select({0, 1, 2});
+    SetValue(TPropertyRow::Title, "Song");
+    ASSERT_EQ(::chmod(Paths[1].c_str(), 0444), 0);
+    const std::string HeldBytes = ReadFile(Paths[1]), LastBytes = ReadFile(Paths[2]);
+    const int Components = Form.ComponentCount();
+    TBoxRecorder Boxes;
+
+    {
+        TFileStream Holder(Paths[1], GetParam().Access, GetParam().Share);
+        ClickUpdate();
+    }
+
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(Boxes.Shown[0].Caption, "MPEG 1 Layer 3 Larkspur");
+    EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file " + Paths[1] + ".");
+    // The file before keeps its new tag; the held one and the one after
+    // are untouched.
+    EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");
+    EXPECT_TRUE(ReadFile(Paths[1]) == HeldBytes) << "the held file changed";
+    EXPECT_EQ(ModeOf(Paths[1]), 0444);
+    EXPECT_TRUE(ReadFile(Paths[2]) == LastBytes) << "a file after the held one changed";
+    const std::vector<std::string> Captions = {Form.lvFiles->Caption(0), Form.lvFiles->Caption(1),
+                                               Form.lvFiles->Caption(2)};
+    EXPECT_EQ(Captions, (std::vector<std::string>{"Band - Song", "Band - B", "c.mp3"}));
+    // The batch was ended and the temporary component released.
+    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+    EXPECT_EQ(Form.ComponentCount(), Components);
+
+    // The window goes on: the same update now reaches every file.
+    Boxes.Shown.clear();
+    ClickUpdate();
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(LastTrailer(Paths[1]).substr(3, 4), "Song");
+    EXPECT_EQ(ModeOf(Paths[1]), 0444);
+    EXPECT_EQ(ReadFile(Paths[2]).size(), 1128u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldFile, ::testing::ValuesIn(Holders),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The write is made to fail for real: the update runs in a child process
+// whose files may not grow past 1128 bytes, with SIGXFSZ ignored so that the
+// write fails with EFBIG. Appending to the 1100-byte file crosses the limit;
+// overwriting the tags of the 1128-byte files does not.
+TEST_F(UpdateFault, AWriteThatFailsShowsTheInformationBoxAndTheRunGoesOn)
+{
+    const std::string Appended = fixture::WriteMp3(Dir / "long.mp3", 1100, std::nullopt);
+    const std::vector<std::string> Paths = {Mp3("a.mp3", Tag("A", "Band")), Appended, Mp3("c.mp3", Tag("C", "Band"))};
+    List(Paths);
+    Select({0, 1, 2});
+    SetValue(TPropertyRow::Title, "Song");
+    const std::string Before = ReadFile(Appended);
+    const std::string Report = Dir / "report.txt";
+    TBoxRecorder Boxes;
+
+    constexpr int NoLimit = 13;
+    const int Exit = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Limit{1128, 1128};
+        if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+            return NoLimit;
+        Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
+        // What the window showed, for the parent to check.
+        std::string Seen;
+        for (const TMessageBox& Box : Boxes.Shown)
+            Seen += Box.Caption + ": " + Box.Text + "\n";
+        for (int i = 0; i < Form.lvFiles->Count(); ++i)
+            Seen += Form.lvFiles->Caption(i) + "\n";
+        fixture::WriteFile(Report, Seen);
+        return 0;
+    });
+    ASSERT_EQ(Exit, 0);
+
+    EXPECT_EQ(ReadFile(Report),
+              "Information: Unable to update ID3 Tag in " + Appended + "\nBand - Song\nlong.mp3\nBand - Song\n");
+    EXPECT_TRUE(ReadFile(Appended) == Before) << "the failed append left bytes behind";
+    EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");
+    EXPECT_EQ(LastTrailer(Paths[2]).substr(3, 4), "Song");
+}
