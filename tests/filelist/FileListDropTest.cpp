@@ -1,0 +1,245 @@
+// Files dropped on the window: how each name is listed, the drop as one
+// batch, a file that cannot be opened in the middle of a drop, and the drop
+// as the window system delivers it.
+#include "app/MainWindowFixture.h"
+
+#include "platform/system/FileStream.h"
+#include "support/gui/BoxRecorder.h"
+#include "tag/ID3TagV1.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+namespace {
+
+using FileDrop = MainWindowFixture;
+
+struct TDropCase {
+    const char* What;
+    // Makes what is dropped in the folder; gives the name to drop.
+    std::function<std::string(FileDrop&)> Make;
+    std::string Caption;
+};
+
+class DroppedName : public FileDrop, public ::testing::WithParamInterface<TDropCase> {};
+
+TEST_P(DroppedName, IsListedWithItsCaptionAndItsPath)
+{
+    const std::string Name = GetParam().Make(*this);
+    Drop({Name});
+    ASSERT_EQ(Form->lvFiles->Count(), 1);
+    EXPECT_EQ(Form->lvFiles->Caption(0), GetParam().Caption);
+    EXPECT_EQ(Form->EntryPath(0), Name);
+    EXPECT_FALSE(Form->lvFiles->IsSelected(0));
+}
+
+// Any kind of name is listed: only MP3 files are read for a tag.
+INSTANTIATE_TEST_SUITE_P(
+    FileList, DroppedName,
+    ::testing::Values(
+        TDropCase{"untagged_mp3", [](FileDrop& T) { return T.Mp3("My_Song.mp3"); }, "My Song.mp3"},
+        TDropCase{"tag_trimmed", [](FileDrop& T) { return T.Mp3("x.mp3", "Band ", " Song"); }, "Band - Song"},
+        TDropCase{"empty_artist", [](FileDrop& T) { return T.Mp3("x.mp3", "", "Only Title"); }, " - Only Title"},
+        TDropCase{"upper_case_extension", [](FileDrop& T) { return T.Mp3("LOUD.MP3", "Band", "Song"); },
+                  "Band - Song"},
+        TDropCase{"tagged_wav",
+                  [](FileDrop& T) {
+                      fixture::Trailer Tag;
+                      Tag.Artist = "Band";
+                      Tag.Title = "Song";
+                      return fixture::WriteMp3(T.Dir / "take_1.wav", 1000, Tag);
+                  },
+                  "take 1.wav"},
+        TDropCase{"folder",
+                  [](FileDrop& T) {
+                      std::filesystem::create_directory(T.Dir / "Best Of");
+                      return T.Dir / "Best Of";
+                  },
+                  "Best Of"},
+        TDropCase{"missing_file", [](FileDrop& T) { return T.Dir / "gone_away.mp3"; }, "gone away.mp3"},
+        TDropCase{"utf8_name", [](FileDrop& T) { return T.Mp3("Caf\xC3\xA9.mp3"); }, "Caf\xC3\xA9.mp3"}),
+    [](const ::testing::TestParamInfo<TDropCase>& Info) { return std::string(Info.param.What); });
+
+TEST_F(FileDrop, AWavAfterATaggedMp3IsListedByItsFileName)
+{
+    const std::string Wav = Dir / "clip.wav";
+    fixture::WriteFile(Wav, fixture::Body(2000));
+    Drop({Mp3("a.mp3", "Band", "Song"), Wav});
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Band - Song", "clip.wav"}));
+}
+
+TEST_F(FileDrop, ANameWithBlanksAroundItIsListedAndLookedUpWithoutThem)
+{
+    const std::string Path = Mp3("Song.mp3", "Band", "Song");
+    Drop({" \t" + Path + "  "});
+    ASSERT_EQ(Form->lvFiles->Count(), 1);
+    EXPECT_EQ(Form->EntryPath(0), Path);
+    EXPECT_EQ(Form->lvFiles->Caption(0), "Band - Song"); // the file was read
+}
+
+TEST_F(FileDrop, ALongNameIsTakenWhole)
+{
+    std::string Folder = Dir.Path();
+    for (int i = 0; i < 5; ++i) {
+        Folder += "/" + std::string(200, static_cast<char>('a' + i));
+        std::filesystem::create_directory(Folder);
+    }
+    fixture::Trailer Tag;
+    Tag.Title = "Deep";
+    const std::string Path = fixture::WriteMp3(Folder + "/deep.mp3", 500, Tag);
+    ASSERT_GT(Path.size(), 1000u);
+    Drop({Path});
+    ASSERT_EQ(Form->lvFiles->Count(), 1);
+    EXPECT_EQ(Form->EntryPath(0), Path);
+    EXPECT_EQ(Form->lvFiles->Caption(0), " - Deep");
+}
+
+TEST_F(FileDrop, NamesAreAppendedInTheirOrderAfterTheEntriesThere)
+{
+    Drop({Mp3("one.mp3"), Mp3("two.mp3")});
+    Form->lvFiles->SetSelected(0, true);
+    Drop({Mp3("three.mp3"), "", Mp3("one.mp3")});
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"one.mp3", "two.mp3", "three.mp3", "one.mp3"}));
+    EXPECT_EQ(SelectedItems(), std::vector<int>{0});
+    EXPECT_EQ(Form->lvFiles->UpdateCount(), 0);
+}
+
+TEST_F(FileDrop, ReleasesItsTagComponent)
+{
+    const int Components = Form->ComponentCount();
+    Drop({Mp3("a.mp3", "Band", "Song")});
+    EXPECT_EQ(Form->ComponentCount(), Components);
+    // The window's own tag is not the one that read the dropped file.
+    EXPECT_TRUE(Form->idtTag->IsEmpty());
+}
+
+// Every row that is painted is recorded, then drawn as usual.
+class PaintedRows {
+public:
+    explicit PaintedRows(TListView& List) : FList(List), FDraw(List.OnDrawItem)
+    {
+        List.OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
+            Rows.insert(Item);
+            FDraw(Sender, Item, Rect, State);
+        };
+    }
+    ~PaintedRows() { FList.OnDrawItem = FDraw; }
+    PaintedRows(const PaintedRows&) = delete;
+    PaintedRows& operator=(const PaintedRows&) = delete;
+
+    std::set<int> Rows;
+
+private:
+    TListView& FList;
+    TListView::TLVDrawItemEvent FDraw;
+};
+
+TEST_F(FileDrop, TheListRepaintsAfterADropAndShowsTheNewEntries)
+{
+    QCoreApplication::processEvents();
+    PaintedRows Painted(*Form->lvFiles);
+    Drop({Mp3("a.mp3"), Mp3("b.mp3"), Mp3("c.mp3")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Painted.Rows == std::set<int>{0, 1, 2}; }, 2000));
+}
+
+// A file held open by someone who denies every other open.
+class FileDropWithALockedFile : public FileDrop {
+protected:
+    std::string Before = Mp3("before.mp3", "Band", "Before");
+    std::string Locked = Mp3("locked.mp3", "Band", "Locked");
+    std::string After = Mp3("after.mp3", "Band", "After");
+    TFileStream Holder{Locked, TFileAccess::Read, TFileShare::DenyAll};
+};
+
+TEST_F(FileDropWithALockedFile, EndsTheDropAndTheBatchAndLeavesTheEntriesBeforeIt)
+{
+    Form->lvFiles->BeginUpdate(); // an outer batch stays open
+    EXPECT_THROW(Form->WMDropFiles(Form.get(), {Before, Locked, After}), EFOpenError);
+    EXPECT_EQ(Form->lvFiles->UpdateCount(), 1);
+    Form->lvFiles->EndUpdate();
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Band - Before"});
+}
+
+TEST_F(FileDropWithALockedFile, ShowsTheErrorBoxAndTheWindowGoesOn)
+{
+    TBoxRecorder Boxes;
+    const int Components = Form->ComponentCount();
+    Drop({Before, Locked, After});
+
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Band - Before"});
+    EXPECT_EQ(Form->lvFiles->UpdateCount(), 0);
+    EXPECT_EQ(Form->ComponentCount(), Components);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    const TMessageBox& Box = Boxes.Shown[0];
+    EXPECT_EQ(Box.Type, TMsgDlgType::Error);
+    EXPECT_EQ(Box.Caption, "MPEG 1 Layer 3 Larkspur");
+    EXPECT_EQ(Box.Text, "Cannot open file " + Locked + ".");
+    ASSERT_EQ(Box.Buttons.size(), 1u);
+    EXPECT_EQ(Box.Buttons[0].Result, TModalResult::Ok);
+
+    // The window stays usable.
+    Drop({After});
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Band - Before", "Band - After"}));
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+}
+
+// Drops arrive as the window system delivers them: a drag enters the window
+// over the file list, then the URLs are dropped there.
+class WindowSystemDrop : public FileDrop {
+protected:
+    // Gives whether the window took the drop.
+    bool DropUrls(const QList<QUrl>& Urls)
+    {
+        QMimeData Data;
+        Data.setUrls(Urls);
+        const QPointF Over = InWindow(Form->lvFiles->viewport(), QPoint(100, 50));
+        QDragEnterEvent Enter(Over.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &Enter);
+        QDropEvent DropEvent(Over, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &DropEvent);
+        return Enter.isAccepted() && DropEvent.isAccepted();
+    }
+};
+
+TEST_F(WindowSystemDrop, FileUrlsDroppedOverTheListAreListed)
+{
+    const std::string Song = Mp3("My_Song.mp3");
+    const std::string Tagged = Mp3("tagged.mp3", "Band ", " Song");
+    EXPECT_TRUE(DropUrls({QUrl::fromLocalFile(QString::fromStdString(Song)),
+                          QUrl(QStringLiteral("https://example.org/remote.mp3")),
+                          QUrl::fromLocalFile(QString::fromStdString(Tagged))}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"My Song.mp3", "Band - Song"}));
+    EXPECT_EQ(Form->EntryPath(1), Tagged);
+    EXPECT_EQ(Form->lvFiles->UpdateCount(), 0);
+}
+
+TEST_F(WindowSystemDrop, AFileThatCannotBeOpenedShowsTheErrorBox)
+{
+    TBoxRecorder Boxes;
+    const std::string Before = Mp3("before.mp3", "Band", "Before");
+    const std::string Locked = Mp3("locked.mp3", "Band", "Locked");
+    TFileStream Holder(Locked, TFileAccess::ReadWrite, TFileShare::DenyAll);
+    DropUrls({QUrl::fromLocalFile(QString::fromStdString(Before)), QUrl::fromLocalFile(QString::fromStdString(Locked)),
+              QUrl::fromLocalFile(QString::fromStdString(Mp3("after.mp3")))});
+
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Band - Before"});
+    EXPECT_EQ(Form->lvFiles->UpdateCount(), 0);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Caption, "MPEG 1 Layer 3 Larkspur");
+    EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file " + Locked + ".");
+}
+
+TEST_F(WindowSystemDrop, NothingIsTakenOnceTheWindowIsNoLongerADropTarget)
+{
+    Form->FormDestroy();
+    EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(QString::fromStdString(Mp3("a.mp3")))}));
+    EXPECT_EQ(Form->lvFiles->Count(), 0);
+}
+
+} // namespace

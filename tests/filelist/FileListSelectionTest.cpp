@@ -1,0 +1,154 @@
+// Selecting file entries: the window's tag reads the first selected file,
+// select all and deselect all, and the update picture follows the selection.
+#include "app/MainWindowFixture.h"
+
+#include "platform/ui/PictureButton.h"
+#include "tag/ID3TagV1.h"
+
+#include <functional>
+
+namespace {
+
+// Four tagged MP3 files listed as "Artist n - Title n", n = 1 to 4.
+class FileSelection : public MainWindowFixture {
+protected:
+    FileSelection()
+    {
+        std::vector<std::string> Names;
+        for (int n = 1; n <= 4; ++n)
+            Names.push_back(Mp3("song" + std::to_string(n) + ".mp3", "Artist " + std::to_string(n),
+                                "Title " + std::to_string(n)));
+        Drop(Names);
+    }
+
+    // The entry (1 to 4) whose tag idtTag holds, 0 for none of them.
+    int TagShown() const
+    {
+        for (int n = 1; n <= 4; ++n)
+            if (Form->idtTag->Title() == "Title " + std::to_string(n))
+                return n;
+        return 0;
+    }
+};
+
+TEST_F(FileSelection, StartsWithNothingSelectedAndNoTagRead)
+{
+    ASSERT_EQ(Form->lvFiles->Count(), 4);
+    EXPECT_TRUE(SelectedItems().empty());
+    EXPECT_TRUE(Form->idtTag->IsEmpty());
+}
+
+TEST_F(FileSelection, AClickShowsTheClickedEntrysTag)
+{
+    ClickRow(2);
+    EXPECT_EQ(SelectedItems(), std::vector<int>{2});
+    EXPECT_EQ(TagShown(), 3);
+    EXPECT_EQ(Form->idtTag->Artist(), "Artist 3");
+    EXPECT_TRUE(Form->imgUpdate->Enabled());
+}
+
+TEST_F(FileSelection, ThreeEntriesSelectedInAnyOrderShowTheLowestOnesTag)
+{
+    ClickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(TagShown(), 3);
+    ClickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(TagShown(), 1);
+    ClickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(SelectedItems(), (std::vector<int>{0, 1, 2}));
+    // Clicked last, but the first selected entry is the lowest one.
+    EXPECT_EQ(TagShown(), 1);
+}
+
+TEST_F(FileSelection, KeyboardSelectionReadsTheFirstSelectedFileToo)
+{
+    ClickRow(3);
+    QTest::keyClick(Window(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(Window(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedItems(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(TagShown(), 2);
+}
+
+TEST_F(FileSelection, TheSelectAllPictureSelectsEveryEntry)
+{
+    Click(Form->imgSelectAll);
+    EXPECT_EQ(SelectedItems(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(TagShown(), 1);
+    EXPECT_TRUE(Form->imgUpdate->Enabled());
+}
+
+TEST_F(FileSelection, TheDeselectAllPictureDeselectsEveryEntry)
+{
+    Click(Form->imgSelectAll);
+    Click(Form->imgDeselectAll);
+    EXPECT_TRUE(SelectedItems().empty());
+    EXPECT_FALSE(Form->imgUpdate->Enabled());
+}
+
+// Each step of deselect all reads the entry that is then first selected, so
+// the tag of the last selected entry remains; not that of the last entry.
+TEST_F(FileSelection, DeselectAllLeavesTheTagOfTheHighestSelectedEntry)
+{
+    ClickRow(0);
+    ClickRow(2, Qt::ShiftModifier);
+    ASSERT_EQ(SelectedItems(), (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(TagShown(), 1);
+
+    Click(Form->imgDeselectAll);
+    EXPECT_TRUE(SelectedItems().empty());
+    EXPECT_EQ(TagShown(), 3);
+    EXPECT_FALSE(Form->imgUpdate->Enabled());
+}
+
+TEST_F(FileSelection, SelectAllAndDeselectAllReadTheFirstSelectedFileOnEveryChange)
+{
+    std::vector<std::string> Loaded;
+    Form->idtTag->OnLoad = [&](TComponent*) { Loaded.push_back(Form->idtTag->Title()); };
+    Form->SelectAllFiles();
+    EXPECT_EQ(Loaded, std::vector<std::string>(4, "Title 1"));
+    Loaded.clear();
+    Form->UnselectAllFiles();
+    EXPECT_EQ(Loaded, (std::vector<std::string>{"Title 2", "Title 3", "Title 4"}));
+}
+
+TEST_F(FileSelection, TheUpdatePictureIsEnabledExactlyWhileAnEntryIsSelected)
+{
+    struct TStep {
+        const char* What;
+        std::function<void()> Act;
+        bool Enabled;
+    };
+    const TStep Steps[] = {
+        {"click an entry", [&] { ClickRow(1); }, true},
+        {"ctrl+click it away", [&] { ClickRow(1, Qt::ControlModifier); }, false},
+        {"select all", [&] { Click(Form->imgSelectAll); }, true},
+        {"click below the rows", [&] {
+             QTest::mouseClick(Window(), Qt::LeftButton, {},
+                               InWindow(Form->lvFiles->viewport(), QPoint(100, 140)));
+         }, false},
+        {"shift+click a range", [&] { ClickRow(0); ClickRow(3, Qt::ShiftModifier); }, true},
+        {"deselect all", [&] { Click(Form->imgDeselectAll); }, false},
+    };
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.What);
+        Step.Act();
+        EXPECT_EQ(Form->imgUpdate->Enabled(), !SelectedItems().empty());
+        EXPECT_EQ(Form->imgUpdate->Enabled(), Step.Enabled);
+    }
+}
+
+TEST_F(FileSelection, SelectingAFileThatIsNotReadKeepsTheTagShown)
+{
+    ClickRow(1);
+    ASSERT_EQ(TagShown(), 2);
+    fixture::WriteFile(Dir / "notes.txt", "text");
+    Drop({Dir / "missing.mp3", Dir / "notes.txt"});
+    ASSERT_EQ(Form->lvFiles->Count(), 6);
+    ClickRow(4);
+    EXPECT_EQ(TagShown(), 2);
+    EXPECT_TRUE(Form->imgUpdate->Enabled());
+    ClickRow(5);
+    EXPECT_EQ(TagShown(), 2);
+    EXPECT_TRUE(Form->imgUpdate->Enabled());
+}
+
+} // namespace
