@@ -1,6 +1,62 @@
 // The load menu's "File" entry: the open dialog and what it names.
 #include "app/Unit1.h"
 
+#include "platform/ui/ListView.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/OpenDialog.h"
+#include "tag/ID3TagV1.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The dialog's filters, numbered from 1 in this order.
+constexpr const char* OpenFilter = "MP3 Files|*.mp3|M3U Playlists|*.m3u|PLS Playlists|*.pls";
+enum TOpenFilter : int { Mp3Files = 1, M3UPlaylists = 2, PLSPlaylists = 3 };
+
+} // namespace
+
 void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
 {
+    // Declared in this order so that the dialog is released first and the tag
+    // component after it, however the handler ends.
+    const auto Tag = std::make_unique<TID3TagV1>(this);
+    const auto Open = std::make_unique<TOpenDialog>(this);
+    Open->SetTitle("Open WinAmp M3U Playlist");
+    Open->SetFilter(OpenFilter);
+    Open->SetFilterIndex(Mp3Files);
+    if (!Open->Execute())
+        return;
+
+    // No (its button or Escape) starts a new list; Yes, or closing the box,
+    // appends to the old one.
+    if (AskYesNo("Merge playlists?") == TModalResult::No) {
+        const bool HadSelection = lvFiles->SelCount() > 0;
+        lvFiles->Clear(); // reports no change of its own
+        // The selected entries went with the list: run the selection handling
+        // as a deselection would, so that the update picture is disabled.
+        if (HadSelection)
+            lvFilesClick(lvFiles);
+    }
+
+    // By the filter chosen when the dialog closed, not by the names' extensions.
+    switch (Open->FilterIndex()) {
+    case Mp3Files: {
+        TListUpdate Batch(*lvFiles);
+        for (const std::string& File : Open->Files())
+            AddFileEntry(*Tag, File);
+        break;
+    }
+    case M3UPlaylists:
+        for (const std::string& File : Open->Files())
+            LoadM3UPlaylist(File);
+        break;
+    case PLSPlaylists:
+        for (const std::string& File : Open->Files())
+            LoadPLSPlaylist(File);
+        break;
+    default:
+        break;
+    }
 }

@@ -1,0 +1,381 @@
+// The load menu's "File" entry driven as a user would: the open dialog, the
+// "Merge playlists?" question, and the files chosen handled by the filter
+// chosen.
+#include "app/Unit1.h"
+
+#include "filelist/ListedEntries.h"
+#include "filelist/PlaylistFolder.h"
+#include "platform/system/FileStream.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/PopupMenu.h"
+#include "support/gui/BoxRecorder.h"
+#include "tag/ID3TagV1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Once a modal window of class T is on screen, acts on it once. The event
+// loops of modal windows run the check, so it also fires inside a dialog
+// opened after another one.
+template <class T>
+class TWhenShown {
+public:
+    explicit TWhenShown(std::function<void(T&)> Act) : FAct(std::move(Act))
+    {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* Window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!Window || !Window->isVisible())
+                return;
+            FTimer.stop();
+            Shown = true;
+            FAct(*Window);
+            if (Window->isVisible()) {
+                ADD_FAILURE() << "the window is still open";
+                static_cast<QDialog*>(Window)->reject();
+            }
+        });
+        FTimer.start();
+    }
+
+    bool Shown = false;
+
+private:
+    std::function<void(T&)> FAct;
+    QTimer FTimer;
+};
+
+// The application's boxes on screen for as long as it lives.
+class TBoxesOnScreen {
+public:
+    TBoxesOnScreen() : FPrevious(TApplication::Instance()->ReplaceMessageBoxes(std::make_unique<TDialogMessageBoxes>())) {}
+    ~TBoxesOnScreen() { TApplication::Instance()->ReplaceMessageBoxes(std::move(FPrevious)); }
+    TBoxesOnScreen(const TBoxesOnScreen&) = delete;
+    TBoxesOnScreen& operator=(const TBoxesOnScreen&) = delete;
+
+private:
+    std::unique_ptr<IMessageBoxes> FPrevious;
+};
+
+// Keys go to the widget with the focus, as a user's keys do.
+void Press(QWidget& Window, Qt::Key Key)
+{
+    QTest::keyClick(Window.focusWidget() ? Window.focusWidget() : &Window, Key);
+}
+
+class OpenDialogFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    }
+
+    // Chooses "File" in the load menu while Drive acts on the open dialog.
+    void ChooseFile(const std::function<void(QFileDialog&)>& Drive)
+    {
+        TWhenShown<QFileDialog> Dialog([&](QFileDialog& Open) {
+            Open.setDirectory(QString::fromStdString(Folder.Dir.Path()));
+            Drive(Open);
+        });
+        Form.miLoadFile->trigger(); // runs the handler as a click on the entry does
+        EXPECT_TRUE(Dialog.Shown);
+    }
+
+    // Types into the file-name box, first choosing the filter that many
+    // places below the first, and presses Enter.
+    void Choose(const QString& Names, int FilterSteps = 0)
+    {
+        ChooseFile([&](QFileDialog& Open) {
+            auto* Types = Open.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(Types, nullptr);
+            for (int i = 0; i < FilterSteps; ++i)
+                QTest::keyClick(Types, Qt::Key_Down);
+            auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(Edit, nullptr);
+            // The dialog takes the keyboard as it does for a user (a transient
+            // dialog of the active window only counts as active otherwise).
+            Open.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
+            Edit->setFocus();
+            ASSERT_TRUE(Edit->hasFocus());
+            Edit->setText(Names);
+            QTest::keyClick(Edit, Qt::Key_Return);
+        });
+    }
+
+    // An entry that was there before the dialog, for a file that does not
+    // exist (so that selecting it reads nothing).
+    void AddOldEntry()
+    {
+        TID3TagV1 Tag(nullptr);
+        Form.AddFileEntry(Tag, Folder / "old.mp3");
+    }
+
+    std::vector<std::string> Paths(const std::vector<std::string>& Names) const
+    {
+        std::vector<std::string> Result;
+        for (const std::string& Name : Names)
+            Result.push_back(Folder / Name);
+        return Result;
+    }
+
+    TPlaylistFolder Folder;
+    TfrmMain Form;
+};
+
+TEST_F(OpenDialogFlow, DialogOpensWithTitleFiltersAndTheMp3Filter)
+{
+    TBoxRecorder Boxes;
+    QString Title, Selected;
+    QStringList Filters;
+    bool Resizable = false;
+    ChooseFile([&](QFileDialog& Open) {
+        Title = Open.windowTitle();
+        Filters = Open.nameFilters();
+        Selected = Open.selectedNameFilter();
+        Resizable = Open.isSizeGripEnabled();
+        Press(Open, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Title, "Open WinAmp M3U Playlist");
+    EXPECT_EQ(Filters, (QStringList{"MP3 Files (*.mp3)", "M3U Playlists (*.m3u)", "PLS Playlists (*.pls)"}));
+    EXPECT_EQ(Selected, "MP3 Files (*.mp3)");
+    EXPECT_TRUE(Resizable);
+}
+
+TEST_F(OpenDialogFlow, CancelAsksNothingAndChangesNothing)
+{
+    AddOldEntry();
+    const int Components = Form.ComponentCount();
+    TBoxRecorder Boxes;
+    ChooseFile([](QFileDialog& Open) {
+        Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("a.mp3");
+        Press(Open, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(ListedPaths(Form), Paths({"old.mp3"}));
+    EXPECT_EQ(Form.ComponentCount(), Components); // the dialog and the tag component are released
+}
+
+struct TAnswerCase {
+    const char* Name;
+    TModalResult Answer;
+    std::vector<std::string> Listed;
+    bool UpdateEnabled;
+};
+
+void PrintTo(const TAnswerCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class OpenDialogFlowAnswers : public OpenDialogFlow, public ::testing::WithParamInterface<TAnswerCase> {};
+
+// Three MP3 files typed in the order c, a, b, with an old entry selected.
+TEST_P(OpenDialogFlowAnswers, NoStartsANewListYesOrClosingAppends)
+{
+    AddOldEntry();
+    Form.lvFiles->SetSelected(0, true);
+    ASSERT_TRUE(Form.imgUpdate->Enabled());
+    const int Components = Form.ComponentCount();
+    TBoxRecorder Boxes;
+    Boxes.Answer = GetParam().Answer;
+
+    Choose("\"c.mp3\" \"a.mp3\" \"b.mp3\"");
+
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(Boxes.Shown[0].Caption, "Confirm");
+    EXPECT_EQ(Boxes.Shown[0].Text, "Merge playlists?");
+    EXPECT_EQ(ListedPaths(Form), Paths(GetParam().Listed));
+    EXPECT_EQ(ListedCaptions(Form).back(), "b.mp3");
+    // The update picture follows the selection, which went with the old list.
+    EXPECT_EQ(Form.imgUpdate->Enabled(), GetParam().UpdateEnabled);
+    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+    EXPECT_EQ(Form.ComponentCount(), Components);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpenDialogFlowAnswers,
+    ::testing::Values(TAnswerCase{"Yes", TModalResult::Yes, {"old.mp3", "c.mp3", "a.mp3", "b.mp3"}, true},
+                      TAnswerCase{"No", TModalResult::No, {"c.mp3", "a.mp3", "b.mp3"}, false},
+                      TAnswerCase{"Closed", TModalResult::Closed, {"old.mp3", "c.mp3", "a.mp3", "b.mp3"}, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TRealBoxCase {
+    const char* Name;
+    std::function<void(TMessageDialog&)> Act;
+    std::vector<std::string> Listed;
+};
+
+void PrintTo(const TRealBoxCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class OpenDialogFlowRealBox : public OpenDialogFlow, public ::testing::WithParamInterface<TRealBoxCase> {};
+
+TEST_P(OpenDialogFlowRealBox, AnswersOfTheQuestionOnScreen)
+{
+    AddOldEntry();
+    TBoxesOnScreen OnScreen;
+    QString Title, Text;
+    TWhenShown<TMessageDialog> Question([&](TMessageDialog& Box) {
+        Title = Box.windowTitle();
+        if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("text")))
+            Text = Label->text();
+        GetParam().Act(Box);
+    });
+
+    Choose("a.mp3");
+
+    EXPECT_TRUE(Question.Shown);
+    EXPECT_EQ(Title, "Confirm");
+    EXPECT_EQ(Text, "Merge playlists?");
+    EXPECT_EQ(ListedPaths(Form), Paths(GetParam().Listed));
+}
+
+QPushButton* Button(TMessageDialog& Box, const QString& Caption)
+{
+    for (auto* Candidate : Box.findChildren<QPushButton*>())
+        if (Candidate->text() == Caption)
+            return Candidate;
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpenDialogFlowRealBox,
+    ::testing::Values(
+        TRealBoxCase{"EscapeIsNo", [](TMessageDialog& Box) { Press(Box, Qt::Key_Escape); }, {"a.mp3"}},
+        TRealBoxCase{"EnterIsYes", [](TMessageDialog& Box) { Press(Box, Qt::Key_Return); }, {"old.mp3", "a.mp3"}},
+        TRealBoxCase{"NoButton",
+                     [](TMessageDialog& Box) {
+                         QPushButton* No = Button(Box, "&No");
+                         ASSERT_NE(No, nullptr);
+                         QTest::mouseClick(No, Qt::LeftButton);
+                     },
+                     {"a.mp3"}},
+        TRealBoxCase{"CloseButtonKeeps", [](TMessageDialog& Box) { Box.close(); }, {"old.mp3", "a.mp3"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(OpenDialogFlow, PlaylistChosenUnderTheMp3FilterIsListedAsAFile)
+{
+    Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n");
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    Choose("list.m3u");
+    EXPECT_EQ(ListedPaths(Form), Paths({"list.m3u"}));
+    EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"list.m3u"});
+}
+
+TEST_F(OpenDialogFlow, TypedNameThatDoesNotExistIsListedByItsFileName)
+{
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    Choose("Not_There.mp3");
+    EXPECT_EQ(ListedPaths(Form), Paths({"Not_There.mp3"}));
+    EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Not There.mp3"});
+}
+
+// The filter chosen when the dialog closes decides, not the extension.
+struct TFilterCase {
+    const char* Name;
+    int FilterSteps;
+    const char* Typed;
+    std::vector<std::string> Listed;
+};
+
+void PrintTo(const TFilterCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class OpenDialogFlowFilters : public OpenDialogFlow, public ::testing::WithParamInterface<TFilterCase> {};
+
+TEST_P(OpenDialogFlowFilters, ChosenFilesAreReadAsTheFilterSays)
+{
+    Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n");
+    Folder.Write("more.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\nc.mp3\r\n");
+    Folder.Write("list.pls", "[playlist]\r\nFile1=d.mp3\r\nFile2=c.mp3\r\nNumberOfEntries=2\r\n");
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    Choose(GetParam().Typed, GetParam().FilterSteps);
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question only
+    EXPECT_EQ(ListedPaths(Form), Paths(GetParam().Listed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, OpenDialogFlowFilters,
+    ::testing::Values(TFilterCase{"M3UPlaylists", 1, "\"more.m3u\" \"list.m3u\"", {"c.mp3", "a.mp3", "b.mp3"}},
+                      TFilterCase{"PLSPlaylist", 2, "list.pls", {"d.mp3", "c.mp3"}},
+                      TFilterCase{"Mp3FileUnderTheM3UFilter", 1, "a.mp3", {}},
+                      TFilterCase{"M3UPlaylistUnderThePLSFilter", 2, "list.m3u", {}},
+                      TFilterCase{"PLSPlaylistThatDoesNotExist", 2, "missing.pls", {}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// An error ends the operation through the window's error box; the entries
+// before it stay, the batch is ended and the temporary objects released.
+struct TErrorCase {
+    const char* Name;
+    int FilterSteps;
+    const char* Typed;
+    const char* Failing;
+    std::vector<std::string> Listed;
+};
+
+void PrintTo(const TErrorCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class OpenDialogFlowErrors : public OpenDialogFlow, public ::testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(OpenDialogFlowErrors, EntriesBeforeTheErrorStay)
+{
+    Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
+    Folder.Write("locked.m3u", "#EXTM3U\n#EXTINF:1,x\nc.mp3\n");
+    TFileStream HeldMp3(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
+    TFileStream HeldList(Folder / "locked.m3u", TFileAccess::ReadWrite, TFileShare::DenyAll);
+    const int Components = Form.ComponentCount();
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+
+    Choose(GetParam().Typed, GetParam().FilterSteps);
+
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    const TMessageBox& Error = Boxes.Shown[1];
+    EXPECT_EQ(Error.Type, TMsgDlgType::Error);
+    EXPECT_EQ(Error.Caption, TApplication::Instance()->Title());
+    EXPECT_EQ(Error.Text, "Cannot open file " + Folder / GetParam().Failing + ".");
+    EXPECT_EQ(ListedPaths(Form), Paths(GetParam().Listed));
+    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+    EXPECT_EQ(Form.ComponentCount(), Components);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, OpenDialogFlowErrors,
+    ::testing::Values(TErrorCase{"Mp3FileInUse", 0, "\"a.mp3\" \"b.mp3\" \"c.mp3\"", "b.mp3", {"a.mp3"}},
+                      TErrorCase{"M3UPlaylistThatDoesNotExist", 1, "\"list.m3u\" \"missing.m3u\" \"more.m3u\"",
+                                 "missing.m3u", {"a.mp3"}},
+                      TErrorCase{"M3UPlaylistInUse", 1, "\"list.m3u\" \"locked.m3u\"", "locked.m3u", {"a.mp3"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace

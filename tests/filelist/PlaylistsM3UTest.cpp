@@ -1,0 +1,201 @@
+// Reading extended M3U playlists into the file list.
+#include "app/Unit1.h"
+
+#include "filelist/ListedEntries.h"
+#include "filelist/PlaylistFolder.h"
+#include "platform/system/FileStream.h"
+#include "platform/ui/ListView.h"
+#include "tag/ID3TagV1.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+class M3UPlaylist : public ::testing::Test {
+protected:
+    // Writes the text as list.m3u and reads it.
+    std::vector<std::string> Load(const std::string& Text)
+    {
+        Form.LoadM3UPlaylist(Folder.Write("list.m3u", Text));
+        return ListedPaths(Form);
+    }
+
+    TPlaylistFolder Folder;
+    TfrmMain Form;
+};
+
+struct TM3UCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Listed; // with "{dir}" for the playlist's folder
+};
+
+void PrintTo(const TM3UCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class M3UPlaylistLines : public M3UPlaylist, public ::testing::WithParamInterface<TM3UCase> {};
+
+TEST_P(M3UPlaylistLines, ListEveryExistingEntryOfEachPair)
+{
+    EXPECT_EQ(Load(GetParam().Text), Folder.Expand(GetParam().Listed));
+    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, M3UPlaylistLines,
+    ::testing::Values(
+        TM3UCase{"InformationAndEntryPairs",
+                 "#EXTM3U\r\n#EXTINF:123,Artist A - Song A\r\na.mp3\r\n#EXTINF:61,Someone - B\r\nb.mp3\r\n",
+                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        TM3UCase{"EntriesWithoutInformationLines", "#EXTM3U\r\na.mp3\r\nb.mp3\r\nc.mp3\r\nd.mp3\r\n",
+                 {"{dir}/b.mp3", "{dir}/d.mp3"}},
+        TM3UCase{"EmptyLineShiftsThePairs", "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
+                 {"{dir}/a.mp3"}},
+        TM3UCase{"EmptyEntryIsSkippedAndLaterLinesRead", "#EXTM3U\r\n#EXTINF:1,x\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
+                 {"{dir}/b.mp3"}},
+        TM3UCase{"LineFeedsOnly", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n", {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        TM3UCase{"CarriageReturnsOnly", "#EXTM3U\r#EXTINF:1,x\ra.mp3\r#EXTINF:2,y\rb.mp3\r",
+                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        TM3UCase{"NoLineEndAfterTheLastLine", "#EXTM3U\r\n#EXTINF:1,x\r\nc.mp3", {"{dir}/c.mp3"}},
+        // LF CR is two line ends: an empty information line stands between.
+        TM3UCase{"LineFeedThenCarriageReturnIsTwoLineEnds", "#EXTM3U\n\rc.mp3\n", {"{dir}/c.mp3"}},
+        TM3UCase{"LastLineWithoutPartnerIsIgnored", "#EXTM3U\n#EXTINF:1,x\na.mp3\nb.mp3\n", {"{dir}/a.mp3"}},
+        TM3UCase{"PlainListWithoutHeader", "a.mp3\nb.mp3\nc.mp3\nd.mp3\n", {}},
+        TM3UCase{"HeaderInLowerCase", "#extm3u\n#EXTINF:1,x\na.mp3\n", {}},
+        TM3UCase{"HeaderWithATrailingBlank", "#EXTM3U \n#EXTINF:1,x\na.mp3\n", {}},
+        TM3UCase{"HeaderAfterAByteOrderMark", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n", {}},
+        TM3UCase{"ZeroByteEndsTheText", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\0\nb.mp3\n"s, {"{dir}/a.mp3"}},
+        TM3UCase{"ZeroByteFirst", "\0#EXTM3U\n#EXTINF:1,x\na.mp3\n"s, {}},
+        TM3UCase{"EmptyFile", "", {}},
+        TM3UCase{"HeaderOnly", "#EXTM3U\r\n", {}},
+        TM3UCase{"MissingFilesAreSkipped", "#EXTM3U\n#EXTINF:1,x\nmissing.mp3\n#EXTINF:2,y\nc.mp3\n", {"{dir}/c.mp3"}},
+        TM3UCase{"FilesOfOtherKindsThatExist",
+                 "#EXTM3U\n#EXTINF:1,x\nnotes.txt\n#EXTINF:2,y\nUPPER.MP3\n#EXTINF:3,z\ngone.txt\n#EXTINF:4,w\ngone.MP3\n",
+                 {"{dir}/notes.txt", "{dir}/UPPER.MP3"}},
+        TM3UCase{"FoldersAreSkipped", "#EXTM3U\n#EXTINF:1,x\ndir.mp3\n#EXTINF:2,y\nsub\n", {}},
+        TM3UCase{"EntryLinesAreNotTrimmed", "#EXTM3U\n#EXTINF:1,x\n a.mp3\n#EXTINF:2,y\nb.mp3 \n", {}},
+        TM3UCase{"SameFileTwice", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\na.mp3\n", {"{dir}/a.mp3", "{dir}/a.mp3"}},
+        TM3UCase{"RelativeWithBackslashes", "#EXTM3U\r\n#EXTINF:1,x\r\nsub\\b.mp3\r\n", {"{dir}/sub/b.mp3"}},
+        TM3UCase{"RelativeWithSlashes", "#EXTM3U\n#EXTINF:1,x\nsub/b.mp3\n", {"{dir}/sub/b.mp3"}},
+        // "\Music\a.mp3" on the playlist's drive, whose drive part is empty.
+        TM3UCase{"RootedOnThePlaylistsDrive", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n",
+                 {"{dir}/Music/a.mp3"}},
+        // Taken unchanged, not put after the playlist's folder.
+        TM3UCase{"NetworkEntryThatDoesNotExist", "#EXTM3U\r\n#EXTINF:1,x\r\n\\\\server\\music\\a.mp3\r\n", {}},
+        TM3UCase{"NetworkFormOfARelativeEntry", "#EXTM3U\r\n#EXTINF:1,x\r\nsub\\\\b.mp3\r\n", {}},
+        TM3UCase{"NetworkFormThatNamesAFile", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\\\a.mp3\r\n", {"{dir}//a.mp3"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(M3UPlaylist, EntriesAreAppendedWithTheirCaptions)
+{
+    TID3TagV1 Tag(nullptr);
+    Form.AddFileEntry(Tag, Folder / "d.mp3");
+    Load("#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n#EXTINF:3,z\r\nnotes.txt\r\n"
+         "#EXTINF:4,w\r\nUPPER.MP3\r\n");
+    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "d.mp3", Folder / "a.mp3", Folder / "b.mp3",
+                                                           Folder / "notes.txt", Folder / "UPPER.MP3"}));
+    EXPECT_EQ(ListedCaptions(Form),
+              (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "notes.txt", "Upper - Case"}));
+}
+
+TEST_F(M3UPlaylist, ReadWhileOthersReadIt)
+{
+    const std::string Path = Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
+    TFileStream Reader(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    Form.LoadM3UPlaylist(Path);
+    EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "a.mp3"});
+}
+
+// A playlist that cannot be read raises the file error before any entry is
+// added, and leaves no batch open and no component behind.
+TEST_F(M3UPlaylist, PlaylistThatCannotBeReadRaisesTheFileError)
+{
+    TID3TagV1 Tag(nullptr);
+    Form.AddFileEntry(Tag, Folder / "d.mp3");
+    const int Components = Form.ComponentCount();
+    const std::string Locked = Folder.Write("locked.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
+    TFileStream Holder(Locked, TFileAccess::ReadWrite, TFileShare::DenyAll);
+
+    for (const std::string& Path : {Folder / "missing.m3u", Folder / "sub", Locked}) {
+        SCOPED_TRACE(Path);
+        try {
+            Form.LoadM3UPlaylist(Path);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& Error) {
+            EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Path);
+        }
+        EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "d.mp3"});
+        EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+        EXPECT_EQ(Form.ComponentCount(), Components);
+    }
+}
+
+TEST_F(M3UPlaylist, FileInUseInTheMiddleEndsTheReadingAfterTheEntriesBeforeIt)
+{
+    const int Components = Form.ComponentCount();
+    const std::string Path =
+        Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n");
+    TFileStream Holder(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
+    try {
+        Form.LoadM3UPlaylist(Path);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& Error) {
+        EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Folder / "b.mp3");
+    }
+    EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "a.mp3"});
+    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
+    EXPECT_EQ(Form.ComponentCount(), Components);
+}
+
+// Playlists as players write them (fixtures/), beside a small library.
+struct TFixtureCase {
+    const char* File;
+    std::vector<std::string> Paths;
+    std::vector<std::string> Captions;
+};
+
+void PrintTo(const TFixtureCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
+class M3UPlaylistFixtures : public M3UPlaylist, public ::testing::WithParamInterface<TFixtureCase> {};
+
+TEST_P(M3UPlaylistFixtures, ListTheFilesOfTheLibraryThatExist)
+{
+    Folder.MakeLibrary();
+    Form.LoadM3UPlaylist(Folder.CopyFixture(GetParam().File));
+    EXPECT_EQ(ListedPaths(Form), Folder.Expand(GetParam().Paths));
+    EXPECT_EQ(ListedCaptions(Form), GetParam().Captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, M3UPlaylistFixtures,
+    ::testing::Values(
+        // CR LF, #EXTINF with durations, relative entries with "\", one going up
+        // a folder, one that is missing, one on another drive, one rooted.
+        TFixtureCase{"windows-relative.m3u",
+                     {"{dir}/Playlists/Northern Lights - Aurora.mp3", "{dir}/Playlists/Slow Rivers/Delta.mp3",
+                      "{dir}/Playlists/../Elsewhere/Night_Train.mp3", "{dir}/Rooted/On_This_Drive.mp3"},
+                     {"Northern Lights - Aurora", "Delta.mp3", "Night Train.mp3", "On This Drive.mp3"}},
+        // LF, absolute paths, one missing.
+        TFixtureCase{"linux-absolute.m3u",
+                     {"{dir}/Playlists/Slow Rivers/Delta.mp3", "{dir}/Playlists/Northern Lights - Aurora.mp3",
+                      "{dir}/Elsewhere/Night_Train.mp3"},
+                     {"Delta.mp3", "Northern Lights - Aurora", "Night Train.mp3"}}),
+    [](const auto& Info) {
+        std::string Name = Info.param.File;
+        std::erase_if(Name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return Name;
+    });
+
+} // namespace
