@@ -94,6 +94,20 @@ TEST_F(MainWindow, ThePropertyListHasTheFocusAndTabGoesToTheFileListAndBack)
     EXPECT_EQ(QApplication::focusWidget(), Form->lvFiles);
 }
 
+// The in-place editors, while shown, come first: the edit panel's controls
+// before the file list.
+TEST_F(MainWindow, ShownEditorsComeBeforeThePropertyListInTabOrder)
+{
+    Form->edText->show();
+    Form->cbGenre->show();
+    const std::vector<QWidget*> Order = {Form->lvFiles, Form->edText, Form->cbGenre, Form->lvTag, Form->lvFiles};
+    ASSERT_EQ(QApplication::focusWidget(), Form->lvTag);
+    for (QWidget* Next : Order) {
+        QTest::keyClick(Window(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Next) << QApplication::focusWidget()->metaObject()->className();
+    }
+}
+
 // Whether the window takes a drag of a file over it.
 bool TakesFileDrag(QWidget& Form)
 {

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -52,6 +53,11 @@ struct TRowState {
     std::function<void(TfrmMain&)> Set; // puts row 1 in the state
     bool Highlighted;
 };
+
+void PrintTo(const TRowState& State, std::ostream* Out)
+{
+    *Out << State.What;
+}
 
 class FileRowState : public FileRows, public ::testing::WithParamInterface<TRowState> {};
 

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -26,6 +27,11 @@ struct TDropCase {
     std::function<std::string(FileDrop&)> Make;
     std::string Caption;
 };
+
+void PrintTo(const TDropCase& Case, std::ostream* Out)
+{
+    *Out << Case.What;
+}
 
 class DroppedName : public FileDrop, public ::testing::WithParamInterface<TDropCase> {};
 
