@@ -81,8 +81,17 @@ private:
     std::filesystem::path FPath;
 };
 
+// A file's number in its tag: six digits, so that every caption is as long
+// as every other and painting costs the same wherever the list stands.
+std::string Number(int I)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06d", I);
+    return text;
+}
+
 // 100,000 files of 4 KiB, each ending in a tag of its own
-// ("Artist n" - "Title of song n"), made once per run.
+// ("Artist nnnnnn" - "Title of song nnnnnn"), made once per run.
 class TBenchFiles {
 public:
     TBenchFiles() : FRoot("larkspur-bench-files")
@@ -97,8 +106,8 @@ public:
             char name[32];
             std::snprintf(name, sizeof name, "%06d Some Song.mp3", i);
             FPaths.push_back((FRoot.Path() / name).string());
-            tag.SetArtist("Artist " + std::to_string(i));
-            tag.SetTitle("Title of song " + std::to_string(i));
+            tag.SetArtist("Artist " + Number(i));
+            tag.SetTitle("Title of song " + Number(i));
             if (!Write(FPaths.back(), body + tag.TrailerBytes()))
                 throw std::runtime_error("cannot write " + FPaths.back());
         }
@@ -233,8 +242,8 @@ void ListInOneBatch(benchmark::State& State, TBench& Bench)
         Bench.List(form, FileCount);
     }
     if (form.lvFiles->Count() != FileCount || form.lvFiles->Caption(FileCount - 1) !=
-                                                  "Artist " + std::to_string(FileCount - 1) + " - Title of song " +
-                                                      std::to_string(FileCount - 1))
+                                                  "Artist " + Number(FileCount - 1) + " - Title of song " +
+                                                      Number(FileCount - 1))
         State.SkipWithError("the files were not listed by their tags");
     form.lvFiles->Clear();
     State.SetItemsProcessed(State.iterations() * FileCount);
@@ -251,7 +260,7 @@ void SelectAll(benchmark::State& State, TBench& Bench)
         State.ResumeTiming();
     }
     // Every read is that of the first entry.
-    if (Bench.BoxShown() || form.idtTag->Title() != "Title of song 0")
+    if (Bench.BoxShown() || form.idtTag->Title() != "Title of song " + Number(0))
         State.SkipWithError("the files were not read");
     State.SetItemsProcessed(State.iterations() * items);
 }
@@ -267,7 +276,7 @@ void UnselectAll(benchmark::State& State, TBench& Bench)
         form.UnselectAllFiles();
     }
     // The last read is that of the last entry.
-    if (Bench.BoxShown() || form.idtTag->Title() != "Title of song " + std::to_string(items - 1))
+    if (Bench.BoxShown() || form.idtTag->Title() != "Title of song " + Number(items - 1))
         State.SkipWithError("the files were not read");
     State.SetItemsProcessed(State.iterations() * items);
 }
