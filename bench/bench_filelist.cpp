@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSupport.h"
+
 #include "app/Unit1.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
@@ -349,38 +351,25 @@ void StartToFirstPaint(benchmark::State& State)
 
 // The console report, and the median time per iteration of each benchmark
 // (of its single run when there are no repetitions).
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TRatioReporter : public TMedianReporter {
 public:
-    using ConsoleReporter::ConsoleReporter;
+    using TMedianReporter::TMedianReporter;
 
-    void ReportRuns(const std::vector<Run>& Reports) override
+protected:
+    // Start to first paint waits for the platform: its time is wall time.
+    double RunTime(const Run& R) const override
     {
-        for (const Run& run : Reports) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            if (median || (run.run_type == Run::RT_Iteration && !FMedian.count(name))) {
-                // Start to first paint waits for the platform: its time is wall time.
-                const double time = name == "BM_StartToFirstPaint" ? run.GetAdjustedRealTime()
-                                                                   : run.GetAdjustedCPUTime();
-                FSeconds[name] = time / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-            if (median)
-                FMedian[name] = true;
-        }
-        ConsoleReporter::ReportRuns(Reports);
+        return R.run_name.function_name == "BM_StartToFirstPaint" ? R.GetAdjustedRealTime() : R.GetAdjustedCPUTime();
     }
+
+public:
 
     void PrintRatios(long ListingPeakKiB) const
     {
         std::ostream& out = GetOutputStream();
         char line[200];
         auto seconds = [this](const std::string& Name) {
-            const auto found = FSeconds.find(Name);
-            return found == FSeconds.end() ? 0.0 : found->second;
+            return Seconds(Name);
         };
         auto print = [&](const char* Format, auto... Values) {
             std::snprintf(line, sizeof line, Format, Values...);
@@ -434,8 +423,6 @@ private:
     // 0 when the floor was not measured (filtered out).
     static double Ratio(double Time, double Floor) { return Floor > 0 ? Time / Floor : 0.0; }
 
-    std::map<std::string, double> FSeconds;
-    std::map<std::string, bool> FMedian;
 };
 
 // A private runtime folder for Qt, removed at the end.
@@ -470,22 +457,11 @@ long ListingPeakKiB(TBench& Bench)
 
 int main(int argc, char** argv)
 {
-    // Defaults: repetitions of all benchmarks interleaved in random order, and
-    // only their statistics shown. Flags given on the command line come later
-    // and win.
-    std::string defaults[] = {
-        "--benchmark_enable_random_interleaving=true",
-        "--benchmark_repetitions=" + std::to_string(Repetitions),
-        "--benchmark_min_time=" + std::to_string(MinTime),
-        "--benchmark_display_aggregates_only=true",
-    };
-    std::vector<char*> args(argv, argv + argc);
-    for (std::size_t i = 0; i < std::size(defaults); ++i)
-        args.insert(args.begin() + 1 + static_cast<std::ptrdiff_t>(i), defaults[i].data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
+    if (!cli.Valid)
         return 1;
+    int& count = cli.Count;
+    std::vector<char*>& args = cli.Values;
 
     const TRuntimeFolder runtime;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSupport.h"
+
 #include "app/Unit1.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
@@ -173,32 +175,16 @@ void ReadFloor(benchmark::State& State, const TBenchFiles& Files)
 
 // The console report, and the median CPU time per iteration of each benchmark
 // (of its single run when there are no repetitions).
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TRatioReporter : public TMedianReporter {
 public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& Reports) override
-    {
-        for (const Run& run : Reports) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string& name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && !FMedian.count(name)))
-                FSeconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (median)
-                FMedian[name] = true;
-        }
-        ConsoleReporter::ReportRuns(Reports);
-    }
+    using TMedianReporter::TMedianReporter;
 
     void PrintRatios() const
     {
         std::ostream& out = GetOutputStream();
         char line[200];
         auto seconds = [this](const char* Name) {
-            const auto found = FSeconds.find(Name);
-            return found == FSeconds.end() ? 0.0 : found->second;
+            return Seconds(Name);
         };
         const double floor = seconds("BM_ReadFloor");
         std::snprintf(line, sizeof line, "\n%-22s %12s %14s\n", "CPU per playlist", "ms", "us per entry");
@@ -225,8 +211,6 @@ public:
     }
 
 private:
-    std::map<std::string, double> FSeconds;
-    std::map<std::string, bool> FMedian;
 };
 
 // A private runtime folder for Qt, removed at the end.
@@ -248,22 +232,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    // Defaults: repetitions of all benchmarks interleaved in random order, and
-    // only their statistics shown. Flags given on the command line come later
-    // and win.
-    std::string defaults[] = {
-        "--benchmark_enable_random_interleaving=true",
-        "--benchmark_repetitions=" + std::to_string(Repetitions),
-        "--benchmark_min_time=" + std::to_string(MinTime),
-        "--benchmark_display_aggregates_only=true",
-    };
-    std::vector<char*> args(argv, argv + argc);
-    for (std::size_t i = 0; i < std::size(defaults); ++i)
-        args.insert(args.begin() + 1 + static_cast<std::ptrdiff_t>(i), defaults[i].data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
+    if (!cli.Valid)
         return 1;
+    int& count = cli.Count;
+    std::vector<char*>& args = cli.Values;
 
     const TRuntimeFolder runtime;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

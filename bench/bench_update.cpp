@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSupport.h"
+
 #include "app/Unit1.h"
 #include "editor/PropertyRows.h"
 #include "platform/ui/Application.h"
@@ -252,24 +254,9 @@ void Floor(benchmark::State& State, const std::vector<std::string>& Paths, const
 
 // The console report, and the median CPU time per iteration of each benchmark
 // (of its single run when there are no repetitions).
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TRatioReporter : public TMedianReporter {
 public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& Reports) override
-    {
-        for (const Run& run : Reports) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string& name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && !FMedian.count(name)))
-                FSeconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (median)
-                FMedian[name] = true;
-        }
-        ConsoleReporter::ReportRuns(Reports);
-    }
+    using TMedianReporter::TMedianReporter;
 
     void PrintRatios() const
     {
@@ -284,8 +271,7 @@ public:
         std::ostream& out = GetOutputStream();
         char line[200];
         auto perFile = [this](const std::string& Name, int Count) {
-            const auto found = FSeconds.find(Name);
-            return found == FSeconds.end() ? 0.0 : found->second / Count * 1e6;
+            return Seconds(Name) / Count * 1e6;
         };
         std::snprintf(line, sizeof line, "\n%-16s %8s %12s %17s %23s\n", "CPU us per file", "update", floors[0].Label,
                       floors[1].Label, floors[2].Label);
@@ -312,8 +298,6 @@ public:
     }
 
 private:
-    std::map<std::string, double> FSeconds;
-    std::map<std::string, bool> FMedian;
 };
 
 // A private runtime folder for Qt, removed at the end.
@@ -346,21 +330,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    // Defaults: repetitions of all benchmarks interleaved in random order,
-    // one pass over the files per repetition, and only the statistics shown.
-    // Flags given on the command line come later and win.
-    std::string defaults[] = {
-        "--benchmark_enable_random_interleaving=true",
-        "--benchmark_repetitions=" + std::to_string(Repetitions),
-        "--benchmark_display_aggregates_only=true",
-    };
-    std::vector<char*> args(argv, argv + argc);
-    for (std::size_t i = 0; i < std::size(defaults); ++i)
-        args.insert(args.begin() + 1 + static_cast<std::ptrdiff_t>(i), defaults[i].data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions);
+    if (!cli.Valid)
         return 1;
+    int& count = cli.Count;
+    std::vector<char*>& args = cli.Values;
 
     const TRuntimeFolder runtime;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
