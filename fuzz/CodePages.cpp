@@ -27,7 +27,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view S)
     std::vector<char32_t> chars;
     for (std::size_t i = 0; i < S.size();) {
         const auto b0 = static_cast<unsigned char>(S[i]);
-        const std::size_t size = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+        const std::size_t size = b0 < 0x80 ? 1 : b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
         if (size == 0 || i + size > S.size())
             return std::nullopt;
         char32_t c = size == 1 ? b0 : b0 & (0x7F >> size);

@@ -6,13 +6,15 @@
 // not depend on the default; values hold no zero byte or line end and at most
 // 2047 bytes; the key count matches the list. Reading the text from a file
 // gives the same as reading it from memory, and a byte order mark in front
-// changes nothing.
+// changes nothing. The keys and values agree with a plain line-by-line model
+// of the profile rules.
 #include "platform/system/IniFile.h"
 #include "support/FuzzCheck.h"
 #include "support/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -68,6 +70,50 @@ std::vector<std::string> SectionNames(std::string_view Text)
     return names;
 }
 
+// The sections as the text spells them, read another way: by lines, the
+// first occurrence of a section or key (in lower case) wins; a value is cut
+// at a zero byte, trimmed, unquoted once and cut after 2047 bytes.
+struct TModelSection {
+    std::vector<std::string> Keys;
+    std::vector<std::string> Values;
+};
+
+std::map<std::string, TModelSection> Model(std::string_view Text)
+{
+    std::map<std::string, TModelSection> sections;
+    std::set<std::string> seen; // the lower-case keys of the current section
+    TModelSection* current = nullptr;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        std::size_t end = Text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = Text.size();
+        const std::string_view line = Trimmed(Text.substr(start, end - start));
+        start = end + (Text.substr(end, 2) == "\r\n" ? 2 : 1);
+
+        const std::size_t close = line.rfind(']');
+        if (line.starts_with('[') && close != std::string_view::npos) {
+            const std::string name = Lower(Trimmed(line.substr(1, close - 1)));
+            current = sections.contains(name) ? nullptr : &sections[name];
+            seen.clear();
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!current || line.starts_with(';') || equals == std::string_view::npos)
+            continue;
+        const std::string_view key = Trimmed(line.substr(0, equals));
+        if (key.empty() || !seen.insert(Lower(key)).second)
+            continue;
+        std::string_view value = line.substr(equals + 1);
+        value = Trimmed(value.substr(0, value.find('\0')));
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        current->Keys.emplace_back(key);
+        current->Values.emplace_back(value.substr(0, TIniFile::MaxValueLength));
+    }
+    return sections;
+}
+
 // Everything the reader gives about the section, checked on the way.
 struct TSectionView {
     std::vector<std::string> Keys;
@@ -112,8 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // A name with a line end cannot be spelled in the text.
     FUZZ_CHECK(!fromText.SectionExists("\n") && fromText.ReadSection("\n").empty());
 
-    for (const std::string& section : SectionNames(marked ? text.substr(ByteOrderMark.size()) : text)) {
+    const std::string_view content = marked ? text.substr(ByteOrderMark.size()) : text;
+    const auto model = Model(content);
+    for (const std::string& section : SectionNames(content)) {
         const TSectionView view = Examine(fromText, section);
+        const TModelSection& expected = model.at(Lower(section));
+        FUZZ_CHECK(view.Keys == expected.Keys && view.Values == expected.Values);
         FUZZ_CHECK(Examine(fromFile, section) == view);
         if (!marked)
             FUZZ_CHECK(Examine(withMark, section) == view);

@@ -1,9 +1,10 @@
 // The M3U line splitter and the pairing of information and entry lines.
 //
 // Properties: lines hold no line end or zero byte, and together they hold
-// every other byte before the first zero byte, in order; ending each line with
-// LF and splitting again gives the same lines; a file reads as the same lines
-// as its text. The entries are the non-empty second lines of the pairs after
+// every other byte before the first zero byte, in order; there is one line
+// per line end (CR LF counting once) plus one for an unended last line;
+// ending each line with LF and splitting again gives the same lines; a file
+// reads as the same lines as its text. The entries are the non-empty second lines of the pairs after
 // an exact "#EXTM3U" header, each a view of its line; a resolved entry holds
 // no "\" and ends with the entry.
 #include "filelist/M3UEntries.h"
@@ -38,7 +39,13 @@ void CheckLines(std::string_view Text, const std::vector<std::string>& Lines)
     FUZZ_CHECK(joined == content);
     // No more lines than line ends, plus one for a last line without an end.
     const auto ends = static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
-    FUZZ_CHECK(Lines.size() <= ends + 1);
+    // One line per line end, CR LF counting once, and one for a last line
+    // without an end.
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i + 1 < before.size(); ++i)
+        pairs += before[i] == '\r' && before[i + 1] == '\n';
+    const bool openLast = !before.empty() && before.back() != '\r' && before.back() != '\n';
+    FUZZ_CHECK(Lines.size() == ends - pairs + (openLast ? 1 : 0));
     FUZZ_CHECK(Lines.empty() == before.empty());
     FUZZ_CHECK(SplitLines(lineFeeds) == Lines);
 }
