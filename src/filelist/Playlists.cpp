@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include "filelist/FileCaption.h"
+#include "filelist/M3UEntries.h"
 #include "filelist/ResolveEntryPath.h"
 #include "platform/system/FileAttributes.h"
 #include "platform/system/IniFile.h"
@@ -94,16 +95,8 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     // entry is added.
     const std::vector<std::string> Lines = LoadLines(PlaylistPath);
     TListUpdate Batch(*lvFiles);
-    if (Lines.empty() || Lines.front() != "#EXTM3U")
-        return;
-    // After the header, pairs of an information line (not examined) and the
-    // entry line; a last line without a partner is ignored.
-    for (std::size_t First = 1; Lines.size() - First > 1; First += 2) {
-        const std::string& Entry = Lines[First + 1];
-        if (Entry.empty())
-            continue;
+    for (const std::string_view Entry : M3UEntries(Lines))
         Entries.AddIfExists(ResolveEntryPath(Entry, PlaylistPath));
-    }
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)

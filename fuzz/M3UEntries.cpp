@@ -1,0 +1,92 @@
+// The M3U line splitter and the pairing of information and entry lines.
+//
+// Properties: lines hold no line end or zero byte, and together they hold
+// every other byte before the first zero byte, in order; there is one line
+// per line end (CR LF counting once) plus one for an unended last line;
+// ending each line with LF and splitting again gives the same lines; a file
+// reads as the same lines as its text. The entries are the non-empty second lines of the pairs after
+// an exact "#EXTM3U" header, each a view of its line; a resolved entry holds
+// no "\" and ends with the entry.
+#include "filelist/M3UEntries.h"
+#include "filelist/ResolveEntryPath.h"
+#include "platform/system/TextLines.h"
+#include "support/FuzzCheck.h"
+#include "support/ScratchFolder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Playlist = "/music/lists/list.m3u";
+
+void CheckLines(std::string_view Text, const std::vector<std::string>& Lines)
+{
+    const std::string_view before = Text.substr(0, Text.find('\0'));
+    std::string joined, lineFeeds;
+    for (const std::string& line : Lines) {
+        FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+        joined += line;
+        lineFeeds += line;
+        lineFeeds += '\n';
+    }
+    std::string content(before);
+    std::erase_if(content, [](char c) { return c == '\r' || c == '\n'; });
+    FUZZ_CHECK(joined == content);
+    // No more lines than line ends, plus one for a last line without an end.
+    const auto ends = static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
+    // One line per line end, CR LF counting once, and one for a last line
+    // without an end.
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i + 1 < before.size(); ++i)
+        pairs += before[i] == '\r' && before[i + 1] == '\n';
+    const bool openLast = !before.empty() && before.back() != '\r' && before.back() != '\n';
+    FUZZ_CHECK(Lines.size() == ends - pairs + (openLast ? 1 : 0));
+    FUZZ_CHECK(Lines.empty() == before.empty());
+    FUZZ_CHECK(SplitLines(lineFeeds) == Lines);
+}
+
+void CheckEntries(const std::vector<std::string>& Lines)
+{
+    const std::vector<std::string_view> entries = M3UEntries(Lines);
+    std::vector<std::string_view> expected;
+    if (!Lines.empty() && Lines[0] == "#EXTM3U")
+        for (std::size_t i = 2; i < Lines.size(); i += 2)
+            if (!Lines[i].empty())
+                expected.push_back(Lines[i]);
+    FUZZ_CHECK(entries == expected);
+
+    std::size_t line = 2;
+    for (const std::string_view entry : entries) {
+        // Each entry is a view of its own line, in order.
+        while (line < Lines.size() && Lines[line].data() != entry.data())
+            line += 2;
+        FUZZ_CHECK(line < Lines.size() && Lines[line].size() == entry.size());
+        line += 2;
+
+        std::string slashes(entry);
+        std::replace(slashes.begin(), slashes.end(), '\\', '/');
+        const std::string path = ResolveEntryPath(entry, Playlist);
+        FUZZ_CHECK(path.find('\\') == std::string::npos && path.ends_with(slashes));
+        if (slashes.find("//") != std::string::npos || slashes.starts_with('/'))
+            FUZZ_CHECK(path == slashes);
+        else
+            FUZZ_CHECK(path == "/music/lists/" + slashes);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(Data), Size);
+    const std::vector<std::string> lines = SplitLines(text);
+    CheckLines(text, lines);
+    FUZZ_CHECK(LoadLines(TScratchFolder::Get().Write("list.m3u", text)) == lines);
+    CheckEntries(lines);
+    return 0;
+}
