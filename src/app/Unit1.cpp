@@ -168,7 +168,10 @@ void TfrmMain::NameControls()
     Name(lvTag, "Tag");
     Name(imgUpdate, "update");
     Name(edText, "Value");
+    // On Linux a drop-down list is read out by its chosen item; what it is
+    // for goes in the description.
     Name(cbGenre, "Genre");
+    cbGenre->setAccessibleDescription(QStringLiteral("Genre"));
     Name(imgBottom, "Bottom banner");
     Name(pmLoad, "Load");
     Name(Bevel1, "Separator");

@@ -96,6 +96,9 @@ public:
     // Changes each time the list is emptied, so that what was learnt about
     // row n before can be told apart from the row n of now.
     unsigned Generation() const { return FGeneration; }
+
+    // What assistive technology is told of changes to the rows.
+    TListViewEvents& AccessibleEvents() { return FAccessibleEvents; }
     const std::string& Caption(int Item) const;
     // Reports a Text change when the caption differs from the old one.
     void SetCaption(int Item, const std::string& Caption);

@@ -5,10 +5,19 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
+
+void TListViewEvents::Emit(QAccessibleEvent& Event) const
+{
+    if (FSink)
+        FSink(&Event);
+    else
+        QAccessible::updateAccessibility(&Event);
+}
 
 bool TListViewEvents::Listening()
 {
-    if (!QAccessible::isActive())
+    if (!FSink && !QAccessible::isActive())
         return false;
     if (!FScheduled) {
         FScheduled = true;
@@ -90,24 +99,24 @@ void TListViewEvents::Send()
     const int count = FList.Count();
     if (FReset) {
         QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&event);
+        Emit(event);
     } else {
         if (FFirstInserted >= 0 && FFirstInserted < count) {
             QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::RowsInserted);
             event.setFirstRow(FFirstInserted);
             event.setLastRow(std::min(FLastInserted, count - 1));
-            QAccessible::updateAccessibility(&event);
+            Emit(event);
         }
         if (FManyRows) {
             if (FAnyState) {
                 QAccessibleEvent event(&FList, QAccessible::SelectionWithin);
-                QAccessible::updateAccessibility(&event);
+                Emit(event);
             }
             if (FFirstText >= 0 && FFirstText < count) {
                 QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::DataChanged);
                 event.setFirstRow(FFirstText);
                 event.setLastRow(std::min(FLastText, count - 1));
-                QAccessible::updateAccessibility(&event);
+                Emit(event);
             }
         } else {
             for (const TRowChange& Change : FRows) {
@@ -116,12 +125,12 @@ void TListViewEvents::Send()
                 if (Change.States.selected || Change.States.focused) {
                     QAccessibleStateChangeEvent event(&FList, Change.States);
                     event.setChild(Change.Item);
-                    QAccessible::updateAccessibility(&event);
+                    Emit(event);
                 }
                 if (Change.Text) {
                     QAccessibleEvent event(&FList, QAccessible::NameChanged);
                     event.setChild(Change.Item);
-                    QAccessible::updateAccessibility(&event);
+                    Emit(event);
                 }
             }
         }
@@ -131,7 +140,7 @@ void TListViewEvents::Send()
     if (FFocus && FList.hasFocus() && focused >= 0 && focused < count) {
         QAccessibleEvent event(&FList, QAccessible::Focus);
         event.setChild(focused);
-        QAccessible::updateAccessibility(&event);
+        Emit(event);
     }
     FReset = false;
     FFirstInserted = FLastInserted = -1;

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class TListView;
@@ -13,6 +15,9 @@ class TListView;
 // Nothing is gathered while no assistive technology listens.
 class TListViewEvents {
 public:
+    // Takes each event as it is sent.
+    using TSink = std::function<void(QAccessibleEvent* Event)>;
+
     // Up to this many changed rows are told one by one.
     static constexpr int MostRowEvents = 16;
 
@@ -32,6 +37,11 @@ public:
     // The list took the keyboard focus: its focused row is told as focused.
     void FocusEntered();
 
+    // Where the events go: Qt's accessibility, which hands them on while
+    // assistive technology listens. A sink put in its place (a test's
+    // recorder) always listens; an empty one puts Qt's back.
+    void SetSink(TSink Sink) { FSink = std::move(Sink); }
+
 private:
     struct TRowChange {
         int Item;
@@ -43,8 +53,10 @@ private:
     // The gathered change of a row, or null once too many rows changed.
     TRowChange* Row(int Item);
     void Send();
+    void Emit(QAccessibleEvent& Event) const;
 
     TListView& FList;
+    TSink FSink;
     bool FScheduled = false;
     bool FReset = false;
     int FFirstInserted = -1;
