@@ -141,6 +141,16 @@ TEST_F(MainWindowAccessibility, PressingSelectAllAndDeselectAllWorksAsTheirClick
     EXPECT_TRUE(Accessible(Form->imgUpdate)->state().disabled);
 }
 
+TEST_F(MainWindowAccessibility, SelectingAFileRowThroughItsActionShowsItsTag)
+{
+    Drop({Mp3("a.mp3", "Band", "One"), Mp3("b.mp3", "Band", "Two")});
+    Form->imgUpdate->SetEnabled(false);
+    Accessible(Form->lvFiles)->child(1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(SelectedItems(), std::vector<int>{1});
+    EXPECT_EQ(Accessible(Form->lvTag)->child(1)->text(QAccessible::Name), QStringLiteral("Title: Two"));
+    EXPECT_FALSE(Accessible(Form->imgUpdate)->state().disabled);
+}
+
 TEST_F(MainWindowAccessibility, PressingLoadOpensTheLoadMenuWithItsEntries)
 {
     Press(Form->imgLoad);

@@ -140,3 +140,36 @@ QAccessible::State TListItemAccessible::state() const
     }
     return State;
 }
+
+void* TListItemAccessible::interface_cast(QAccessible::InterfaceType Type)
+{
+    return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+QStringList TListItemAccessible::actionNames() const
+{
+    if (!isValid() || !FList->isEnabled())
+        return {};
+    return {toggleAction(), setFocusAction()};
+}
+
+void TListItemAccessible::doAction(const QString& ActionName)
+{
+    if (!actionNames().contains(ActionName))
+        return;
+    if (ActionName == toggleAction()) {
+        FList->SetSelected(FItem, !FList->IsSelected(FItem));
+    } else if (ActionName == setFocusAction()) {
+        FList->setFocus(Qt::OtherFocusReason);
+        // The focus handler may have emptied the list.
+        if (isValid()) {
+            FList->SetItemFocused(FItem);
+            FList->MakeVisible(FItem);
+        }
+    }
+}
+
+QStringList TListItemAccessible::keyBindingsForAction(const QString&) const
+{
+    return {};
+}

@@ -36,8 +36,11 @@ private:
 
 // One row of a TListView. Its name is the row's text as the list shows it:
 // the caption, and where the list shows sub-items in further columns,
-// "caption: first sub-item" (a property and its value).
-class TListItemAccessible : public QAccessibleInterface {
+// "caption: first sub-item" (a property and its value). Its actions: toggle
+// selects or deselects the row (on a list of single selection, selecting it
+// deselects the other), set focus gives the list the keyboard focus and the
+// row the focus rectangle. Both report their changes as the list's own do.
+class TListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     TListItemAccessible(TListView* List, int Item);
 
@@ -57,6 +60,11 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType Type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& ActionName) override;
+    QStringList keyBindingsForAction(const QString& ActionName) const override;
 
 private:
     QPointer<TListView> FList;

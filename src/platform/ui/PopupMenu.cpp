@@ -77,9 +77,9 @@ void TPopupMenu::Popup(QPoint ScreenPos)
 TMenuItem::TMenuItem(const std::string& Caption, QObject* Parent)
     : QWidgetAction(Parent), FCaption(Caption)
 {
-    // The entry is drawn by its owner; the text is what assistive technology
-    // reads out. Entries with a view of their own take no shortcut letters.
-    // An "&" in the caption stays an "&".
+    // The entry is drawn by its owner; its text is what assistive technology
+    // reads out. Each "&" is doubled, so that the text makes no shortcut
+    // letter and reads as the caption.
     setText(QString::fromStdString(Caption).replace(QLatin1Char('&'), QLatin1String("&&")));
     connect(this, &QAction::triggered, this, [this] {
         if (OnClick)

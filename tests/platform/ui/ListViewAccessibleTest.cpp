@@ -95,6 +95,36 @@ TEST_F(ListViewAccessibleSingle, IsNotMultiSelectable)
     Key(Qt::Key_Down);
     EXPECT_FALSE(Accessible(List)->child(2)->state().selected);
     EXPECT_TRUE(Accessible(List)->child(3)->state().selected);
+
+    // Toggling a row on: the other row is deselected, as by a click.
+    Accessible(List)->child(6)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(SelectedItems(), std::vector<int>{6});
+}
+
+TEST_F(ListViewAccessible, RowActionsToggleTheSelectionAndMoveTheFocus)
+{
+    QAccessibleActionInterface* Actions = Row(2)->actionInterface();
+    ASSERT_NE(Actions, nullptr);
+    EXPECT_EQ(Actions->actionNames(),
+              (QStringList{QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::setFocusAction()}));
+    const auto Toggle = [this](int Item) {
+        Row(Item)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    Toggle(2);
+    Toggle(5);
+    EXPECT_EQ(SelectedItems(), (std::vector<int>{2, 5}));
+    ASSERT_FALSE(Changes.empty());
+    EXPECT_EQ(Changes.back(), (TChange{5, TItemChange::State, true, false, 2}));
+    Toggle(2);
+    EXPECT_EQ(SelectedItems(), std::vector<int>{5});
+
+    List.clearFocus();
+    Row(12)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(List.hasFocus());
+    EXPECT_EQ(List.ItemFocused(), 12);
+    EXPECT_TRUE(RowState(12).focused);
+    EXPECT_FALSE(RowState(12).offscreen); // scrolled into view
+    EXPECT_EQ(SelectedItems(), std::vector<int>{5});
 }
 
 TEST_F(ListViewAccessible, RowsOutOfViewAreOffscreenAndRowsArePlacedOnTheScreen)
