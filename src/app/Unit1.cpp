@@ -107,6 +107,8 @@ void TfrmMain::CreateControls()
     miLoadDirectory = pmLoad->Add("Directory");
     miLoadFile = pmLoad->Add("File");
 
+    NameControls();
+
     // Keyboard focus: the edit panel's controls come before the file list.
     for (QWidget* Widget : {static_cast<QWidget*>(Panel4), static_cast<QWidget*>(pnlFileList),
                             static_cast<QWidget*>(pnlButtons), static_cast<QWidget*>(pnlEdit)})
@@ -146,6 +148,35 @@ void TfrmMain::CreateControls()
         lvTagDrawItem(Sender, Item, Rect, State);
     };
     imgUpdate->OnClick = [this](TImage* Sender) { btnSaveFileClick(Sender); };
+}
+
+// The names assistive technology reads out. The picture buttons are named by
+// the labels their pictures show.
+void TfrmMain::NameControls()
+{
+    const auto Name = [](QWidget* Control, const char* Text) { Control->setAccessibleName(QString::fromLatin1(Text)); };
+    Name(this, "Larkspur");
+    Name(Panel4, "Banner");
+    Name(imgTop, "Larkspur");
+    Name(pnlFileList, "File list");
+    Name(lvFiles, "Files");
+    Name(pnlButtons, "File list buttons");
+    Name(imgLoad, "load");
+    Name(imgSelectAll, "select all");
+    Name(imgDeselectAll, "deselect all");
+    Name(pnlEdit, "Tag editor");
+    Name(lvTag, "Tag");
+    Name(imgUpdate, "update");
+    Name(edText, "Value");
+    // On Linux a drop-down list is read out by its chosen item; what it is
+    // for goes in the description.
+    Name(cbGenre, "Genre");
+    cbGenre->setAccessibleDescription(QStringLiteral("Genre"));
+    Name(imgBottom, "Bottom banner");
+    Name(pmLoad, "Load");
+    Name(Bevel1, "Separator");
+    Name(Bevel2, "Separator");
+    Name(Bevel3, "Separator");
 }
 
 void TfrmMain::FormCreate()

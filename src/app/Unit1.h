@@ -107,4 +107,5 @@ public:
 
 private:
     void CreateControls();
+    void NameControls();
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/Shell.h"
@@ -11,9 +12,13 @@ TApplication::TApplication(int& argc, char** argv)
       FMessageBoxes(std::make_unique<TDialogMessageBoxes>()),
       FOpenDocument(&OpenWithDesktop)
 {
+    InstallAccessibility();
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    RemoveAccessibility();
+}
 
 TApplication* TApplication::Instance()
 {

@@ -13,7 +13,9 @@ class IMessageBoxes;
 
 // The application object: the application title (the caption of the error
 // box), the main form, the event loop, the message boxes in use and the way
-// documents are handed to the desktop. There is one per process; it is found
+// documents are handed to the desktop. Creating it makes this layer's
+// controls known to assistive technology (Accessibility.h). There is one per
+// process; it is found
 // through QCoreApplication::instance(), so nothing here is a global.
 class TApplication : public QApplication {
     Q_OBJECT

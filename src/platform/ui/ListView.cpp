@@ -179,6 +179,7 @@ int TListView::AddItem(std::string Caption, std::vector<std::string> SubItems)
         FSelected.Resize(std::max(64, 2 * Count()));
     UpdateScrollRanges();
     InvalidateItem(item);
+    FAccessibleEvents.Inserted(item);
     return item;
 }
 
@@ -189,6 +190,8 @@ void TListView::Clear()
     FFocused = -1;
     FAnchor = -1;
     FPendingVisible = -1;
+    ++FGeneration;
+    FAccessibleEvents.Reset();
     UpdateScrollRanges();
     InvalidateAll();
 }
@@ -205,6 +208,7 @@ void TListView::SetCaption(int Item, const std::string& Caption)
         return;
     item.Caption = Caption;
     InvalidateItem(Item);
+    FAccessibleEvents.TextChanged(Item);
     ReportChange(Item, TItemChange::Text);
 }
 
@@ -225,6 +229,7 @@ void TListView::SetSubItem(int Item, int Index, const std::string& Text)
         item.SubItems.resize(index + 1);
     item.SubItems[index] = Text;
     InvalidateItem(Item);
+    FAccessibleEvents.TextChanged(Item);
     ReportChange(Item, TItemChange::Text);
 }
 
@@ -275,6 +280,7 @@ void TListView::ApplyState(int Item, bool Select, bool Focus)
         const int old = FFocused;
         FFocused = -1;
         InvalidateItem(old);
+        FAccessibleEvents.StateChanged(old, false, true);
         ReportChange(old, TItemChange::State);
     }
     // The handler above may have emptied the list.
@@ -284,6 +290,7 @@ void TListView::ApplyState(int Item, bool Select, bool Focus)
     const bool focused = FFocused == Item;
     if (item.Selected == Select && focused == Focus)
         return;
+    FAccessibleEvents.StateChanged(Item, item.Selected != Select, focused != Focus);
     item.Selected = Select;
     if (Select)
         FSelected.Insert(Item);
@@ -498,6 +505,7 @@ void TListView::paintEvent(QPaintEvent* Event)
 void TListView::focusInEvent(QFocusEvent* /*Event*/)
 {
     InvalidateItem(FFocused);
+    FAccessibleEvents.FocusEntered();
 }
 
 void TListView::focusOutEvent(QFocusEvent* /*Event*/)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IndexSet.h"
+#include "platform/ui/ListViewEvents.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -92,6 +93,12 @@ public:
     int AddItem(std::string Caption, std::vector<std::string> SubItems = {});
     // Removes every item. Reports no change.
     void Clear();
+    // Changes each time the list is emptied, so that what was learnt about
+    // row n before can be told apart from the row n of now.
+    unsigned Generation() const { return FGeneration; }
+
+    // What assistive technology is told of changes to the rows.
+    TListViewEvents& AccessibleEvents() { return FAccessibleEvents; }
     const std::string& Caption(int Item) const;
     // Reports a Text change when the caption differs from the old one.
     void SetCaption(int Item, const std::string& Caption);
@@ -203,6 +210,9 @@ private:
     TDisplayText FDisplayText = TDisplayText::System;
     QColor FColor{Qt::black};
     QColor FFontColor{Qt::white};
+
+    unsigned FGeneration = 0;
+    TListViewEvents FAccessibleEvents{*this};
 
     int FUpdateCount = 0;
     bool FRangesDirty = false;

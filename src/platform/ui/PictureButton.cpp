@@ -29,7 +29,13 @@ void TImage::mouseReleaseEvent(QMouseEvent* Event)
         return;
     const bool Clicked = FPressed && rect().contains(Event->position().toPoint());
     FPressed = false;
-    if (Clicked && FEnabled && OnClick)
+    if (Clicked)
+        Click();
+}
+
+void TImage::Click()
+{
+    if (FEnabled && OnClick)
         Dispatch([this] { OnClick(this); });
 }
 

@@ -26,6 +26,10 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Enabled) { FEnabled = Enabled; }
 
+    // Does what a click does: raises OnClick unless the picture is disabled.
+    // Pressing the button through assistive technology comes here.
+    void Click();
+
     TClickEvent OnClick;
 
 protected:

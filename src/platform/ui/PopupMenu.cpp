@@ -77,6 +77,10 @@ void TPopupMenu::Popup(QPoint ScreenPos)
 TMenuItem::TMenuItem(const std::string& Caption, QObject* Parent)
     : QWidgetAction(Parent), FCaption(Caption)
 {
+    // The entry is drawn by its owner; its text is what assistive technology
+    // reads out. Each "&" is doubled, so that the text makes no shortcut
+    // letter and reads as the caption.
+    setText(QString::fromStdString(Caption).replace(QLatin1Char('&'), QLatin1String("&&")));
     connect(this, &QAction::triggered, this, [this] {
         if (OnClick)
             Dispatch([this] { OnClick(this); });
