@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -63,6 +64,8 @@ void TfrmMain::lvTagDblClick(TListView*)
         Editor = cbGenre;
     } else {
         edText->SetText(Value); // shown whole, even past the limit
+        // Assistive technology reads the box out as the property it edits.
+        edText->setAccessibleName(QString::fromLatin1(lvTag->Caption(Row)));
         Editor = edText;
     }
     // The other editor, if it was open, closes without committing.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using fixture::Trailer;
@@ -188,6 +189,17 @@ TEST_F(EditorOnATag, OpeningTheOtherEditorClosesTheFirstWithoutCommitting)
     EXPECT_TRUE(EditorShown(Form.cbGenre));
     EXPECT_FALSE(Form.edText->isVisible());
     EXPECT_EQ(Value(TPropertyRow::Title), "Song");
+}
+
+TEST_F(EditorOnATag, TheEditBoxIsNamedAfterThePropertyItEdits)
+{
+    for (const auto& [Row, Name] : {std::pair{TPropertyRow::Title, "Title"}, std::pair{TPropertyRow::Year, "Year"},
+                                    std::pair{TPropertyRow::Comment, "Comment"}}) {
+        OpenEditor(Row);
+        ASSERT_TRUE(EditorShown(Form.edText));
+        EXPECT_EQ(Form.edText->accessibleName(), QString::fromLatin1(Name));
+        Commit();
+    }
 }
 
 // ---- Typing and pasting -----------------------------------------------------------
