@@ -213,9 +213,9 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
         const std::ptrdiff_t done = file->WriteAt(trailer.data(), TrailerSize, at);
         written = done == static_cast<std::ptrdiff_t>(TrailerSize);
         // A write that stopped part-way leaves no mixed or partial trailer:
-        // the old trailer's bytes go back over what was written (a rewrite
-        // within the file's length, which the failure did not forbid), or an
-        // append is cut back to the old length.
+        // the old bytes go back over the part that was written (bytes the
+        // write has just reached, so rewriting them needs nothing more), and
+        // a failed append is cut back to the old length.
         if (!written && hasTag && done > 0)
             file->WriteAt(old.data(), static_cast<std::size_t>(done), at);
         else if (!written && !hasTag)

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
-#include <regex>
+#include <memory>
+#include <regex.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,40 +79,65 @@ std::string BlankComments(std::string_view Text, TLanguage Language)
     return out;
 }
 
-struct TPattern {
-    const char* Name;
-    std::regex Match;
+// A POSIX extended regular expression, compiled once.
+class TPattern {
+public:
+    TPattern(const char* Name, const char* Expression) : FName(Name)
+    {
+        if (::regcomp(&FRegex, Expression, REG_EXTENDED | REG_NOSUB) != 0)
+            throw std::invalid_argument(std::string("bad pattern: ") + Expression);
+    }
+    ~TPattern() { ::regfree(&FRegex); }
+    TPattern(const TPattern&) = delete;
+    TPattern& operator=(const TPattern&) = delete;
+
+    const char* Name() const { return FName; }
+    bool FoundIn(const std::string& Line) const { return ::regexec(&FRegex, Line.c_str(), 0, nullptr, 0) == 0; }
+
+private:
+    const char* FName;
+    regex_t FRegex;
 };
 
-const std::vector<TPattern>& PatternsFor(TLanguage Language)
+// Not part of a longer name before it.
+#define WORD_START "(^|[^[:alnum:]_])"
+
+const std::vector<std::unique_ptr<TPattern>>& PatternsFor(TLanguage Language)
 {
-    // A shell's path or name as a string literal.
-    static const std::string shell = R"("(/usr)?(/bin/)?(ba|da|z|k)?sh")";
-    static const std::vector<TPattern> cpp = {
-        {"system()", std::regex(R"((^|[^\w])system\s*\()")},
-        {"popen()", std::regex(R"((^|[^\w])popen\s*\()")},
-        {"wordexp()", std::regex(R"((^|[^\w])wordexp\s*\()")},
-        {"a shell as a program", std::regex(shell)},
-        {"sh -c", std::regex(R"((^|[^\w])sh\s+-c\b)")},
-        {"QProcess command line", std::regex(R"((^|[^\w])(startCommand|splitCommand)\s*\()")},
+    auto make = [](std::initializer_list<std::pair<const char*, const char*>> Table) {
+        std::vector<std::unique_ptr<TPattern>> patterns;
+        for (const auto& [name, expression] : Table)
+            patterns.push_back(std::make_unique<TPattern>(name, expression));
+        return patterns;
+    };
+    static const auto cpp = make({
+        {"system()", WORD_START "system[[:space:]]*\\("},
+        {"popen()", WORD_START "popen[[:space:]]*\\("},
+        {"wordexp()", WORD_START "wordexp[[:space:]]*\\("},
+        // A shell's path or name as a string literal.
+        {"a shell as a program", "\"(/usr)?(/bin/)?(ba|da|z|k)?sh\""},
+        {"sh -c", WORD_START "sh[[:space:]]+-c([^[:alnum:]_]|$)"},
+        {"QProcess command line", WORD_START "(startCommand|splitCommand)[[:space:]]*\\("},
         {"QProcess command line",
-         std::regex(R"((^|[^\w])(start|startDetached|execute)\s*\(\s*"[^"]*\s[^"]*"\s*\))")},
-    };
-    static const std::vector<TPattern> script = {
-        {"sh -c", std::regex(R"((^|[^\w])(ba|da|z|k)?sh\s+-c\b)")},
-        {"eval", std::regex(R"((^|[;&|(\s])eval(\s|$))")},
-        {"system()", std::regex(R"((^|[^\w])(system|popen)\s*\()")},
-    };
+         WORD_START "(start|startDetached|execute)[[:space:]]*\\([[:space:]]*\"[^\"]*[[:space:]][^\"]*\"[[:space:]]*\\)"},
+    });
+    static const auto script = make({
+        {"sh -c", WORD_START "(ba|da|z|k)?sh[[:space:]]+-c([^[:alnum:]_]|$)"},
+        {"eval", "(^|[;&|([:space:]])eval([[:space:]]|$)"},
+        {"system()", WORD_START "(system|popen)[[:space:]]*\\("},
+    });
     return Language == TLanguage::Cpp ? cpp : script;
 }
+
+#undef WORD_START
 
 // The names of the patterns a line (comments already blanked) matches.
 std::vector<std::string> ShellCommandHits(const std::string& Line, TLanguage Language)
 {
     std::vector<std::string> hits;
-    for (const TPattern& p : PatternsFor(Language))
-        if (std::regex_search(Line, p.Match))
-            hits.push_back(p.Name);
+    for (const auto& p : PatternsFor(Language))
+        if (p->FoundIn(Line))
+            hits.push_back(p->Name());
     return hits;
 }
 
