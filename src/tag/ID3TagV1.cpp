@@ -179,10 +179,9 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
     std::array<char, TrailerSize> trailer;
     PutTrailer(trailer.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
 
-    // Look at the old tag: this open fails while anyone else has the file open
-    // through a locking stream.
+    // The first open fails while anyone else has the file open through a
+    // locking stream, before the mode is touched; it also gives the mode.
     std::optional<TWritableAttributes> attributes;
-    bool hasTag = false;
     {
         auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
         if (!file)
@@ -191,29 +190,37 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
         // the owner may already write needs nothing (nor a copy of its name).
         if ((file->Mode() & S_IWUSR) == 0)
             attributes.emplace(FileName, file->Mode());
-        const std::int64_t size = file->SizeAtOpen();
-        char header[3];
-        hasTag = size >= static_cast<std::int64_t>(TrailerSize) &&
-                 file->ReadAt(header, 3, size - static_cast<std::int64_t>(TrailerSize)) == 3 &&
-                 std::string_view(header, 3) == TagHeader;
     }
 
     bool written = false;
     {
-        // OpenExisting notes the length (taken under the lock) with the fstat
-        // the open needs anyway. The file must still be there: a file that has
-        // gone, or is no regular file any more, is an open error.
-        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Write, TFileShare::DenyRead);
+        // The old trailer is read under the same exclusive lock, and at the
+        // same length, as the write that follows: the choice between
+        // overwriting and appending is made on the file as it is written, and
+        // the bytes kept are exactly those the write replaces. The file must
+        // still be there: a file that has gone, or is no regular file any
+        // more, is an open error.
+        auto file = TFileStream::OpenExisting(FileName, TFileAccess::ReadWrite, TFileShare::DenyRead);
         if (!file)
             throw EFOpenError(FileName);
         const std::int64_t size = file->SizeAtOpen();
+        std::array<char, TrailerSize> old;
+        const bool hasTag = size >= static_cast<std::int64_t>(TrailerSize) &&
+                            file->ReadAt(old.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
+                                static_cast<std::ptrdiff_t>(TrailerSize) &&
+                            std::string_view(old.data(), TagHeader.size()) == TagHeader;
         const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
-        if (at >= 0) {
-            written = file->WriteAt(trailer.data(), TrailerSize, at) == static_cast<std::ptrdiff_t>(TrailerSize);
-            if (!written && !hasTag)
-                file->SetSize(size); // leave no partial trailer behind
-        }
-    }
+        const std::ptrdiff_t done = file->WriteAt(trailer.data(), TrailerSize, at);
+        written = done == static_cast<std::ptrdiff_t>(TrailerSize);
+        // A write that stopped part-way leaves no mixed or partial trailer:
+        // the old bytes go back over the part that was written (bytes the
+        // write has just reached, so rewriting them needs nothing more), and
+        // a failed append is cut back to the old length.
+        if (!written && hasTag && done > 0)
+            file->WriteAt(old.data(), static_cast<std::size_t>(done), at);
+        else if (!written && !hasTag)
+            file->SetSize(size);
+    } // closed here, before the event; the mode goes back as we leave
     if (written && OnUpdate)
         OnUpdate(this);
 }

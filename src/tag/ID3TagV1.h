@@ -47,8 +47,10 @@ public:
     // Writes the trailer into an existing regular file of any name, over its
     // old tag or appended. A missing file is skipped without an event. Throws
     // EFOpenError for a file that cannot be opened. OnUpdate fires only when
-    // the whole trailer was written; a failed append is cut back so that the
-    // file keeps its old length. The file's mode is always put back.
+    // the whole trailer was written; otherwise the file keeps exactly its old
+    // bytes: an overwrite that stopped part-way puts the old trailer back, a
+    // failed append is cut back to the old length. The file's mode is always
+    // put back.
     void UpdateFile(const std::string& FileName);
 
     // The 128 bytes UpdateFile writes.

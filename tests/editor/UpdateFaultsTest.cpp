@@ -37,7 +37,37 @@ void PrintTo(const THolder& Holder, std::ostream* Out)
     *Out << Holder.Name;
 }
 
-using UpdateFault = EditorWindow;
+// The update run in a child process whose files may not grow past Limit
+// bytes, with SIGXFSZ ignored so that a write past it fails with EFBIG: a
+// write fails for real in the middle of the run.
+class UpdateFault : public EditorWindow {
+protected:
+    // Gives what the window showed: each box as "caption: text", then each
+    // entry's caption, one to a line.
+    std::string UpdateUnderSizeLimit(rlim_t Limit)
+    {
+        const std::string Report = Dir / "report.txt";
+        TBoxRecorder Boxes;
+        constexpr int NoLimit = 13;
+        const int Exit = RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit Limits{Limit, Limit};
+            if (::setrlimit(RLIMIT_FSIZE, &Limits) != 0)
+                return NoLimit;
+            Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
+            // What the window showed, for the parent to check.
+            std::string Seen;
+            for (const TMessageBox& Box : Boxes.Shown)
+                Seen += Box.Caption + ": " + Box.Text + "\n";
+            for (int i = 0; i < Form.lvFiles->Count(); ++i)
+                Seen += Form.lvFiles->Caption(i) + "\n";
+            fixture::WriteFile(Report, Seen);
+            return 0;
+        });
+        EXPECT_EQ(Exit, 0);
+        return Exit == 0 ? ReadFile(Report) : std::string();
+    }
+};
 
 class HeldFile : public EditorWindow, public ::testing::WithParamInterface<THolder> {};
 
@@ -96,9 +126,7 @@ TEST_P(HeldFile, EndsTheRunWithTheErrorBoxAndLeavesTheFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(Holders, HeldFile, ::testing::ValuesIn(Holders),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// The write is made to fail for real: the update runs in a child process
-// whose files may not grow past 1128 bytes, with SIGXFSZ ignored so that the
-// write fails with EFBIG. Appending to the 1100-byte file crosses the limit;
+// Appending to the 1100-byte file crosses the limit of 1128 bytes;
 // overwriting the tags of the 1128-byte files does not.
 TEST_F(UpdateFault, AWriteThatFailsShowsTheInformationBoxAndTheRunGoesOn)
 {
@@ -108,30 +136,32 @@ TEST_F(UpdateFault, AWriteThatFailsShowsTheInformationBoxAndTheRunGoesOn)
     Select({0, 1, 2});
     SetValue(TPropertyRow::Title, "Song");
     const std::string Before = ReadFile(Appended);
-    const std::string Report = Dir / "report.txt";
-    TBoxRecorder Boxes;
 
-    constexpr int NoLimit = 13;
-    const int Exit = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit Limit{1128, 1128};
-        if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0)
-            return NoLimit;
-        Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
-        // What the window showed, for the parent to check.
-        std::string Seen;
-        for (const TMessageBox& Box : Boxes.Shown)
-            Seen += Box.Caption + ": " + Box.Text + "\n";
-        for (int i = 0; i < Form.lvFiles->Count(); ++i)
-            Seen += Form.lvFiles->Caption(i) + "\n";
-        fixture::WriteFile(Report, Seen);
-        return 0;
-    });
-    ASSERT_EQ(Exit, 0);
-
-    EXPECT_EQ(ReadFile(Report),
+    EXPECT_EQ(UpdateUnderSizeLimit(1128),
               "Information: Unable to update ID3 Tag in " + Appended + "\nBand - Song\nlong.mp3\nBand - Song\n");
     EXPECT_TRUE(ReadFile(Appended) == Before) << "the failed append left bytes behind";
+    EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");
+    EXPECT_EQ(LastTrailer(Paths[2]).substr(3, 4), "Song");
+}
+
+// The limit of 1264 bytes falls inside the old tag of the 1328-byte file, so
+// the write over it stops part-way; the tags of the 1128-byte files lie below
+// the limit.
+TEST_F(UpdateFault, AnOverwriteThatStopsPartWayShowsTheInformationBoxAndKeepsTheOldTag)
+{
+    const std::string Stopped = fixture::WriteMp3(Dir / "long.mp3", 1200, Tag("Long", "Band"));
+    const std::vector<std::string> Paths = {Mp3("a.mp3", Tag("A", "Band")), Stopped, Mp3("c.mp3", Tag("C", "Band"))};
+    List(Paths);
+    Select({0, 1, 2});
+    SetValue(TPropertyRow::Title, "Song");
+    const std::string Before = ReadFile(Stopped);
+    const mode_t Mode = 0444;
+    ASSERT_EQ(::chmod(Stopped.c_str(), Mode), 0);
+
+    EXPECT_EQ(UpdateUnderSizeLimit(1264), "Information: Unable to update ID3 Tag in " + Stopped +
+                                              "\nBand - Song\nBand - Long\nBand - Song\n");
+    EXPECT_TRUE(ReadFile(Stopped) == Before) << "the stopped write left part of the new tag";
+    EXPECT_EQ(ModeOf(Stopped), Mode);
     EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");
     EXPECT_EQ(LastTrailer(Paths[2]).substr(3, 4), "Song");
 }

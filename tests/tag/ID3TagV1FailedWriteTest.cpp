@@ -1,6 +1,10 @@
-// Writes that fail after the file was opened: no OnUpdate, and a failed append
-// leaves the file as it was. The write is made to fail for real through the
-// file-size limit (RLIMIT_FSIZE) of a child process, which works for root too.
+// Writes that fail after the file was opened: no OnUpdate, and the file keeps
+// exactly its old bytes, whether an append failed or an overwrite stopped
+// part-way. The write is made to fail for real through the file-size limit
+// (RLIMIT_FSIZE) of a child process, which works for root too. The trailer's
+// position is the offset of a positioned write: a limit at or before that
+// offset refuses the position itself and nothing is written; a limit inside
+// the trailer lets part of it in before the write fails.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +71,7 @@ mode_t ModeOf(const std::string& Path)
 
 TEST(ID3TagV1FailedWrite, WriteStoppedByTheFileSizeLimitFiresNoEventAndLeavesNoPartialTrailer)
 {
-    enum class After { Unchanged, Written, BodyKept };
+    enum class After { Unchanged, Written };
     struct Case {
         const char* Name;
         bool Tagged;         // the file ends with a tag, so the trailer is written over it
@@ -83,7 +87,11 @@ TEST(ID3TagV1FailedWrite, WriteStoppedByTheFileSizeLimitFiresNoEventAndLeavesNoP
         {"append to a read-only file, limit 64 bytes past the end", false, 64, 0444, NoEvent, After::Unchanged},
         {"overwrite, limit at the trailer's start", true, -128, 0644, NoEvent, After::Unchanged},
         {"overwrite of a read-only file, limit at the trailer's start", true, -128, 0444, NoEvent, After::Unchanged},
-        {"overwrite, limit inside the trailer", true, -64, 0644, NoEvent, After::BodyKept},
+        {"overwrite, limit inside the trailer", true, -64, 0644, NoEvent, After::Unchanged},
+        {"overwrite, limit 4 bytes into the trailer", true, -124, 0644, NoEvent, After::Unchanged},
+        {"overwrite, limit 1 byte before the end", true, -1, 0644, NoEvent, After::Unchanged},
+        {"overwrite of a read-only file, limit inside the trailer", true, -100, 0444, NoEvent, After::Unchanged},
+        {"overwrite, limit before the trailer", true, -200, 0644, NoEvent, After::Unchanged},
         // The same child with room for the trailer: the limit alone stops it.
         {"append, room for the whole trailer", false, 128, 0644, Event, After::Written},
         {"overwrite, limit at the end", true, 0, 0444, Event, After::Written},
@@ -106,10 +114,6 @@ TEST(ID3TagV1FailedWrite, WriteStoppedByTheFileSizeLimitFiresNoEventAndLeavesNoP
         case After::Unchanged:
             EXPECT_EQ(after.size(), before.size());
             EXPECT_TRUE(after == before) << "the file changed";
-            break;
-        case After::BodyKept:
-            EXPECT_EQ(after.size(), before.size());
-            EXPECT_TRUE(after.compare(0, body, before, 0, body) == 0) << "bytes before the trailer changed";
             break;
         case After::Written:
             ASSERT_EQ(after.size(), body + 128);

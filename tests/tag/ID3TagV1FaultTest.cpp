@@ -1,0 +1,252 @@
+// Faults made for real at the update's opens: another program's lock refuses
+// the open, and the file changes between the two opens. Either way no
+// OnUpdate fires unless the whole trailer went in, the file keeps its bytes
+// (or gets exactly the new trailer) and its mode comes back. Writes that fail
+// part-way are in ID3TagV1FailedWriteTest.cpp.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/system/FileStream.h"
+#include "support/Fixture.h"
+#include "tag/ID3TagV1.h"
+#include "ChildProcess.h"
+#include "TagEvents.h"
+#include "TracedChild.h"
+
+using fixture::Body;
+using fixture::ReadFile;
+using fixture::TempDir;
+using fixture::Trailer;
+using fixture::WriteFile;
+
+namespace {
+
+Trailer OldTag()
+{
+    Trailer t;
+    t.Title = "Old title";
+    t.Year = "1990";
+    t.Genre = 5;
+    return t;
+}
+
+void SetNewTag(TID3TagV1& Tag)
+{
+    Tag.SetTitle("New title");
+    Tag.SetYear(2024);
+    Tag.SetTrack(3);
+    Tag.SetGenre(18);
+}
+
+// The trailer SetNewTag leads to, built independently.
+std::string NewTrailer()
+{
+    Trailer t;
+    t.Title = "New title";
+    t.Year = "2024";
+    t.Track = 3;
+    t.Genre = 18;
+    return t.Bytes();
+}
+
+mode_t ModeOf(const std::string& Path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
+    return st.st_mode & 07777;
+}
+
+// Another program that holds the file open with an flock of its own: a child
+// process that opens the file, takes the lock, and keeps both until the
+// holder is destroyed.
+class ForeignLock {
+public:
+    ForeignLock(const std::string& Path, int Operation)
+    {
+        int ready[2], release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(release, O_CLOEXEC) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]); // so that the parent's close is the last one
+            const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+            const char locked = fd >= 0 && ::flock(fd, Operation | LOCK_NB) == 0 ? 'L' : 'F';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &locked, 1);
+            char c;
+            n = ::read(release[0], &c, 1); // ends when the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        FRelease = release[1];
+        char answer = 0;
+        FLocked = FPid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'L';
+        ::close(ready[0]);
+    }
+    ~ForeignLock() { Release(); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+    bool Locked() const { return FLocked; }
+    void Release()
+    {
+        if (FRelease >= 0)
+            ::close(FRelease);
+        FRelease = -1;
+        if (FPid > 0)
+            ::waitpid(FPid, nullptr, 0);
+        FPid = -1;
+    }
+
+private:
+    pid_t FPid = -1;
+    int FRelease = -1;
+    bool FLocked = false;
+};
+
+TEST(ID3TagV1Fault, OpenRefusedByAnotherProgramsLockRaisesAndLeavesTheFileAndModeAlone)
+{
+    struct Case {
+        const char* Name;
+        int Lock;
+        bool Tagged;
+        mode_t Mode;
+    };
+    const std::vector<Case> cases = {
+        {"exclusive lock, file with a tag", LOCK_EX, true, 0644},
+        {"exclusive lock, read-only file without a tag", LOCK_EX, false, 0444},
+        {"shared lock of a reader, file without a tag", LOCK_SH, false, 0644},
+        {"shared lock of a reader, read-only file with a tag", LOCK_SH, true, 0444},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir / "held.mp3";
+        std::filesystem::remove(path);
+        const std::string before = Body(700) + (c.Tagged ? OldTag().Bytes() : "");
+        WriteFile(path, before);
+        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        TID3TagV1 tag(nullptr);
+        SetNewTag(tag);
+        TagEvents events(tag);
+
+        ForeignLock holder(path, c.Lock);
+        ASSERT_TRUE(holder.Locked());
+        try {
+            tag.UpdateFile(path);
+            ADD_FAILURE() << "no EFOpenError";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        }
+        EXPECT_EQ(events.Updates, 0);
+        EXPECT_TRUE(ReadFile(path) == before) << "the held file changed";
+        EXPECT_EQ(ModeOf(path), c.Mode);
+
+        // The lock alone stopped it: once it is gone the update goes through.
+        holder.Release();
+        tag.UpdateFile(path);
+        EXPECT_EQ(events.Updates, 1);
+        const std::size_t body = c.Tagged ? before.size() - 128 : before.size();
+        EXPECT_EQ(ReadFile(path), before.substr(0, body) + NewTrailer());
+        EXPECT_EQ(ModeOf(path), c.Mode);
+    }
+}
+
+// How the child that ran UpdateFile ended.
+enum TracedExit : int { NoEvent = 10, Event = 11, OpenError = 12 };
+
+TEST(ID3TagV1Fault, FileChangedBetweenTheTwoOpensIsWrittenAsItIsAtTheWrite)
+{
+    // Another program, one that takes no lock, changes the file after the
+    // update's first open has closed it and before the second open; the
+    // second open sees the change. Whether the trailer is written over an old
+    // one or appended is decided on the file as it is then.
+    const std::string body = Body(700);
+    const std::string oldTag = OldTag().Bytes();
+    struct Case {
+        const char* Name;
+        std::string Before;
+        std::function<void(const std::string&)> Change;
+        int Exit;
+        std::string After; // the file's bytes afterwards; "-" when it is gone
+    };
+    const std::vector<Case> cases = {
+        {"50 bytes appended after the old tag", body + oldTag,
+         [](const std::string& Path) {
+             std::ofstream(Path, std::ios::binary | std::ios::app) << std::string(50, 'z');
+         },
+         Event, body + oldTag + std::string(50, 'z') + NewTrailer()},
+        {"file with a tag cut to 100 bytes", body + oldTag,
+         [](const std::string& Path) { std::filesystem::resize_file(Path, 100); }, Event,
+         body.substr(0, 100) + NewTrailer()},
+        {"a tag appended to a file without one", body,
+         [&oldTag](const std::string& Path) { std::ofstream(Path, std::ios::binary | std::ios::app) << oldTag; },
+         Event, body + NewTrailer()},
+        {"the tag removed from a file", body + oldTag,
+         [&body](const std::string& Path) { std::filesystem::resize_file(Path, body.size()); }, Event,
+         body + NewTrailer()},
+        {"file deleted", body + oldTag, [](const std::string& Path) { std::filesystem::remove(Path); }, OpenError,
+         "-"},
+        {"file replaced by a folder", body,
+         [](const std::string& Path) {
+             std::filesystem::remove(Path);
+             std::filesystem::create_directory(Path);
+         },
+         OpenError, "-"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        for (mode_t mode : {0644, 0444}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", mode " << std::oct << mode);
+            const std::string path = dir / "song.mp3";
+            std::filesystem::remove_all(path);
+            WriteFile(path, c.Before);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+
+            bool changed = false;
+            const int exit = RunInTracedChild(
+                path.c_str(), 2,
+                [&] {
+                    TID3TagV1 tag(nullptr);
+                    SetNewTag(tag);
+                    bool fired = false;
+                    tag.OnUpdate = [&](TComponent*) { fired = true; };
+                    try {
+                        tag.UpdateFile(path);
+                    } catch (const EFOpenError&) {
+                        return int(fired ? Event : OpenError);
+                    }
+                    return int(fired ? Event : NoEvent);
+                },
+                [&] { c.Change(path); }, changed);
+            if (exit == TraceUnavailable)
+                GTEST_SKIP() << "this system does not let a process trace its child";
+            EXPECT_TRUE(changed) << "the second open was never reached";
+            EXPECT_EQ(exit, c.Exit);
+            if (c.After == "-") {
+                EXPECT_FALSE(std::filesystem::is_regular_file(path));
+                continue;
+            }
+            EXPECT_TRUE(ReadFile(path) == c.After) << "the file does not hold what it held plus the new trailer";
+            EXPECT_EQ(ModeOf(path), mode);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// Programs are started with an argument vector, never through a command
+// string that a shell would split: no system(), popen(), "sh -c", shell paths,
+// wordexp(), QProcess command lines, nor eval or "bash -c" in the scripts.
+// The scan reads the program's sources (src/) and the scripts (scripts/);
+// comments are blanked first, so that prose about a call is no hit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <regex.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class TLanguage { Cpp, Shell };
+
+// The text with every comment replaced by blanks, line breaks kept, so that
+// line numbers stay. C++: // and /* */ outside string and character
+// literals. Shell: from a # that begins a word, outside quotes.
+std::string BlankComments(std::string_view Text, TLanguage Language)
+{
+    std::string out(Text);
+    enum class TState { Code, LineComment, BlockComment, Quoted };
+    TState state = TState::Code;
+    char quote = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        const char next = i + 1 < out.size() ? out[i + 1] : '\0';
+        switch (state) {
+        case TState::Code:
+            if (c == '"' || c == '\'') {
+                state = TState::Quoted;
+                quote = c;
+            } else if (Language == TLanguage::Cpp && c == '/' && next == '/') {
+                state = TState::LineComment;
+                out[i] = ' ';
+            } else if (Language == TLanguage::Cpp && c == '/' && next == '*') {
+                state = TState::BlockComment;
+                out[i] = out[i + 1] = ' ';
+                ++i;
+            } else if (Language == TLanguage::Shell && c == '#' &&
+                       (i == 0 || out[i - 1] == ' ' || out[i - 1] == '\t' || out[i - 1] == '\n')) {
+                state = TState::LineComment;
+                out[i] = ' ';
+            }
+            break;
+        case TState::LineComment:
+            if (c == '\n')
+                state = TState::Code;
+            else
+                out[i] = ' ';
+            break;
+        case TState::BlockComment:
+            if (c == '*' && next == '/') {
+                out[i] = out[i + 1] = ' ';
+                ++i;
+                state = TState::Code;
+            } else if (c != '\n') {
+                out[i] = ' ';
+            }
+            break;
+        case TState::Quoted:
+            if (c == '\\' && Language == TLanguage::Cpp)
+                ++i; // an escaped character
+            else if (c == quote || (c == '\n' && Language == TLanguage::Cpp))
+                state = TState::Code;
+            break;
+        }
+    }
+    return out;
+}
+
+// A POSIX extended regular expression, compiled once.
+class TPattern {
+public:
+    TPattern(const char* Name, const char* Expression) : FName(Name)
+    {
+        if (::regcomp(&FRegex, Expression, REG_EXTENDED | REG_NOSUB) != 0)
+            throw std::invalid_argument(std::string("bad pattern: ") + Expression);
+    }
+    ~TPattern() { ::regfree(&FRegex); }
+    TPattern(const TPattern&) = delete;
+    TPattern& operator=(const TPattern&) = delete;
+
+    const char* Name() const { return FName; }
+    bool FoundIn(const std::string& Line) const { return ::regexec(&FRegex, Line.c_str(), 0, nullptr, 0) == 0; }
+
+private:
+    const char* FName;
+    regex_t FRegex;
+};
+
+// Not part of a longer name before it.
+#define WORD_START "(^|[^[:alnum:]_])"
+
+const std::vector<std::unique_ptr<TPattern>>& PatternsFor(TLanguage Language)
+{
+    auto make = [](std::initializer_list<std::pair<const char*, const char*>> Table) {
+        std::vector<std::unique_ptr<TPattern>> patterns;
+        for (const auto& [name, expression] : Table)
+            patterns.push_back(std::make_unique<TPattern>(name, expression));
+        return patterns;
+    };
+    static const auto cpp = make({
+        {"system()", WORD_START "system[[:space:]]*\\("},
+        {"popen()", WORD_START "popen[[:space:]]*\\("},
+        {"wordexp()", WORD_START "wordexp[[:space:]]*\\("},
+        // A shell's path or name as a string literal.
+        {"a shell as a program", "\"(/usr)?(/bin/)?(ba|da|z|k)?sh\""},
+        {"sh -c", WORD_START "sh[[:space:]]+-c([^[:alnum:]_]|$)"},
+        {"QProcess command line", WORD_START "(startCommand|splitCommand)[[:space:]]*\\("},
+        {"QProcess command line",
+         WORD_START "(start|startDetached|execute)[[:space:]]*\\([[:space:]]*\"[^\"]*[[:space:]][^\"]*\"[[:space:]]*\\)"},
+    });
+    static const auto script = make({
+        {"sh -c", WORD_START "(ba|da|z|k)?sh[[:space:]]+-c([^[:alnum:]_]|$)"},
+        {"eval", "(^|[;&|([:space:]])eval([[:space:]]|$)"},
+        {"system()", WORD_START "(system|popen)[[:space:]]*\\("},
+    });
+    return Language == TLanguage::Cpp ? cpp : script;
+}
+
+#undef WORD_START
+
+// The names of the patterns a line (comments already blanked) matches.
+std::vector<std::string> ShellCommandHits(const std::string& Line, TLanguage Language)
+{
+    std::vector<std::string> hits;
+    for (const auto& p : PatternsFor(Language))
+        if (p->FoundIn(Line))
+            hits.push_back(p->Name());
+    return hits;
+}
+
+// Every hit of a file's text as "line: pattern: text".
+std::vector<std::string> ScanText(std::string_view Text, TLanguage Language)
+{
+    const std::string code = BlankComments(Text, Language);
+    std::vector<std::string> hits;
+    std::size_t start = 0;
+    for (int line = 1; start <= code.size(); ++line) {
+        std::size_t end = code.find('\n', start);
+        if (end == std::string::npos)
+            end = code.size();
+        const std::string codeLine = code.substr(start, end - start);
+        for (const std::string& name : ShellCommandHits(codeLine, Language))
+            hits.push_back(std::to_string(line) + ": " + name + ": " + std::string(Text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return hits;
+}
+
+TEST(NoShellCommand, CppMatcherFindsCommandStringsAndNothingElse)
+{
+    struct Case {
+        const char* Line;
+        bool Hit;
+    };
+    const std::vector<Case> cases = {
+        {R"~(std::system("ls");)~", true},
+        {R"~(if (::system(cmd.c_str()) != 0))~", true},
+        {R"~(FILE* p = popen(cmd.c_str(), "r");)~", true},
+        {R"~(execl("/bin/sh", "sh", "-c", line, nullptr);)~", true},
+        {R"~(execlp("bash", "bash", "-c", line, (char*)0);)~", true},
+        {R"~(const char* argv[] = {"/usr/bin/zsh", "-c", s};)~", true},
+        {R"~(std::string c = "exec sh -c '" + x + "'";)~", true},
+        {R"~(wordexp(text, &words, 0);)~", true},
+        {R"~(process.startCommand("xdg-open " + path);)~", true},
+        {R"~(QProcess::splitCommand(line);)~", true},
+        {R"~(QProcess::startDetached("xdg-open song.mp3");)~", true},
+        {R"~(process.start("ls -l");)~", true},
+        {R"~(execv(program.c_str(), argv);)~", false},
+        {R"~(process.start("xdg-open", {path});)~", false},
+        {R"~(QDesktopServices::openUrl(QUrl::fromLocalFile(path));)~", false},
+        {R"~(FileSystem(path); my_system(3); filesystem::remove(p);)~", false},
+        {R"~(const std::string s = "shell"; const char* t = "bash script";)~", false},
+        {R"~(int x = 1; // never system("ls") here)~", false},
+        {R"~(/* popen( */ int x = 2;)~", false},
+        {R"~(const char* u = "http://host/x"; std::system(u);)~", true}, // "//" inside a string is no comment
+        {R"~(char q = '"'; std::system(q);)~", true},                     // nor is a quote character a string
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(ScanText(c.Line, TLanguage::Cpp).empty(), !c.Hit);
+    }
+}
+
+TEST(NoShellCommand, BlockCommentsAreBlankedAcrossLinesAndLineNumbersKept)
+{
+    const std::string text = "int a;\n/* the old way:\n   popen(cmd, \"r\");\n*/ int b = popen(cmd, \"r\");\n";
+    const std::vector<std::string> hits = ScanText(text, TLanguage::Cpp);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].substr(0, 11), "4: popen():");
+}
+
+TEST(NoShellCommand, ScriptMatcherFindsCommandStringsAndNothingElse)
+{
+    struct Case {
+        const char* Line;
+        bool Hit;
+    };
+    const std::vector<Case> cases = {
+        {R"~(sh -c "$cmd")~", true},
+        {R"~(out=$(bash -c "ls $dir"))~", true},
+        {R"~(eval "$line")~", true},
+        {R"~(true && eval "$line")~", true},
+        {R"~(python3 -c 'import os; os.system("ls")')~", true},
+        {R"~(# eval "$line" is not used)~", false},
+        {R"~(cmake --build "$dir" -j "$(nproc)")~", false},
+        {R"~(echo "evaluate ${#list[@]} items")~", false},
+        {R"~(ssh -c aes128-ctr host true)~", false},
+        {R"~(export ASAN_OPTIONS=detect_leaks=1)~", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(ScanText(c.Line, TLanguage::Shell).empty(), !c.Hit);
+    }
+}
+
+TEST(NoShellCommand, SourcesAndScriptsStartNoProgramThroughAShell)
+{
+    const std::filesystem::path root = LARKSPUR_SOURCE_DIR;
+    struct Folder {
+        const char* Name;
+        TLanguage Language;
+    };
+    std::vector<std::string> hits;
+    std::vector<std::string> scanned;
+    for (const Folder& folder : {Folder{"src", TLanguage::Cpp}, Folder{"scripts", TLanguage::Shell}}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder.Name)) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string ext = entry.path().extension().string();
+            if (folder.Language == TLanguage::Cpp && ext != ".cpp" && ext != ".h")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
+            scanned.push_back(name);
+            for (const std::string& hit : ScanText(text, folder.Language))
+                hits.push_back(name + ":" + hit);
+        }
+    }
+    // The scan must have seen the tree, not an empty or wrong folder.
+    for (const char* known : {"src/tag/ID3TagV1.cpp", "src/app/main.cpp", "scripts/build"})
+        EXPECT_NE(std::find(scanned.begin(), scanned.end(), known), scanned.end()) << known << " was not scanned";
+    std::string list;
+    for (const std::string& hit : hits)
+        list += "\n  " + hit;
+    EXPECT_TRUE(hits.empty()) << "a program started through a shell command string:" << list;
+}
+
+} // namespace
