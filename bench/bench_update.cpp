@@ -14,10 +14,10 @@
 // benchmarks run in random order; scripts/bench compares the medians of the
 // threads' CPU time (user and kernel).
 //
-// The files (1,128 bytes each, ending in a tag) are made once in a temporary
-// folder and removed at the end. Each window lists its files and selects
-// them before any timing, with the file list's events off: every selection
-// change would otherwise read the first selected file again.
+// The files (1,128 bytes each: MPEG audio frames, then a tag) are made once
+// in a temporary folder and removed at the end. Each window lists its files
+// and selects them before any timing, with the file list's events off: every
+// selection change would otherwise read the first selected file again.
 
 #include <benchmark/benchmark.h>
 
