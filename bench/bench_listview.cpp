@@ -4,12 +4,14 @@
 // by one with a change handler that asks for the first selected item, which
 // must grow linearly with the number of items (10,000 against 100,000).
 //
-// Repetitions of all benchmarks run in random order; each ratio compares the
-// medians of the threads' CPU time.
+// Repetitions of all benchmarks run in random order; scripts/bench compares
+// the medians of the threads' CPU time.
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchFiles.h"
 #include "support/BenchSupport.h"
+#include "support/Floors.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ListView.h"
@@ -18,15 +20,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <ostream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,6 +82,7 @@ void Paint(benchmark::State& State)
         list->viewport()->render(&picture);
         benchmark::DoNotOptimize(picture.constBits());
     }
+    SetEntries(State, 1); // per paint
 }
 
 void AddInOneBatch(benchmark::State& State)
@@ -107,7 +103,7 @@ void AddInOneBatch(benchmark::State& State)
         for (int i = 0; i < items; ++i)
             list->AddItem(captions[static_cast<size_t>(i)], {paths[static_cast<size_t>(i)]});
     }
-    State.SetItemsProcessed(State.iterations() * items);
+    SetEntries(State, items);
 }
 
 void SelectAllThenNone(benchmark::State& State)
@@ -128,77 +124,8 @@ void SelectAllThenNone(benchmark::State& State)
             list->SetSelected(i, false);
         benchmark::DoNotOptimize(firstSum);
     }
-    State.SetItemsProcessed(State.iterations() * items * 2);
+    SetEntries(State, items); // each selected, then deselected
 }
-
-// The console report, and the median CPU time per iteration of each
-// benchmark (of its single run when there are no repetitions).
-class TRatioReporter : public TMedianReporter {
-public:
-    using TMedianReporter::TMedianReporter;
-
-    void PrintRatios() const
-    {
-        std::ostream& out = GetOutputStream();
-        char line[200];
-        auto seconds = [this](const std::string& Name) {
-            return Seconds(Name);
-        };
-        out << "\n";
-        const double paintSmall = seconds("BM_Paint/100");
-        const double paintLarge = seconds("BM_Paint/100000");
-        std::snprintf(line, sizeof line, "paint: %.1f us with 100 items, %.1f us with 100,000\n", paintSmall * 1e6,
-                      paintLarge * 1e6);
-        out << line;
-        const double add = seconds("BM_AddInOneBatch/100000");
-        std::snprintf(line, sizeof line, "add 100,000 items in one batch: %.1f ms (%.0f ns per item)\n", add * 1e3,
-                      add / 100000 * 1e9);
-        out << line;
-        const double selectSmall = seconds("BM_SelectAllThenNone/10000");
-        const double selectLarge = seconds("BM_SelectAllThenNone/100000");
-        std::snprintf(line, sizeof line,
-                      "select and deselect every item: %.0f ns per item with 10,000, %.0f ns with 100,000\n",
-                      selectSmall / 20000 * 1e9, selectLarge / 200000 * 1e9);
-        out << line;
-        if (paintSmall > 0 && paintLarge > 0) {
-            std::snprintf(line, sizeof line, "ratio Paint 100000/100: %.2f (the same cost: 1)\n", paintLarge / paintSmall);
-            out << line;
-        }
-        if (selectSmall > 0 && selectLarge > 0) {
-            std::snprintf(line, sizeof line, "ratio SelectAllThenNone 100000/10000: %.2f (linear: 10)\n",
-                          selectLarge / selectSmall);
-            out << line;
-        }
-    }
-
-private:
-};
-
-// A private runtime folder for Qt, removed at the end.
-class TRuntimeFolder {
-public:
-    TRuntimeFolder()
-    {
-        if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
-            return;
-        std::string folder = (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            return;
-        FFolder = folder;
-        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    }
-    ~TRuntimeFolder()
-    {
-        std::error_code ignored;
-        if (!FFolder.empty())
-            std::filesystem::remove_all(FFolder, ignored);
-    }
-    TRuntimeFolder(const TRuntimeFolder&) = delete;
-    TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
-
-private:
-    std::filesystem::path FFolder;
-};
 
 } // namespace
 
@@ -221,11 +148,7 @@ int main(int argc, char** argv)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
 
-    // Colours only on a terminal.
-    TRatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

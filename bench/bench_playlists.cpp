@@ -1,87 +1,46 @@
 // Reading playlists into the window's file list: an M3U and a PLS playlist of
 // 100,000 entries naming existing tagged files, each measured against the
 // bare system calls of reading the same 100,000 trailers in the same run
-// (open, fstat, pread of 128 bytes at the end, close); and a PLS playlist
-// that claims 2,147,483,647 entries but holds three, which must read at once.
+// (the read floor of support/Floors.h); parsing the PLS playlist alone; and
+// a PLS playlist that claims 2,147,483,647 entries but holds three, which
+// must read at once.
 //
 // Repetitions of all benchmarks run in random order, so that page-cache and
-// CPU-frequency drift hit both sides alike; each ratio compares the medians
-// of the thread's CPU time (user and kernel).
+// CPU-frequency drift hit every side alike; scripts/bench compares the
+// medians of the thread's CPU time (user and kernel).
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchFiles.h"
 #include "support/BenchSupport.h"
+#include "support/Floors.h"
 
 #include "app/Unit1.h"
+#include "platform/system/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <ostream>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int EntryCount = 100000;
 constexpr off_t FileSize = 1024;
-constexpr off_t TrailerSize = static_cast<off_t>(TID3TagV1::TrailerSize);
 constexpr int Repetitions = 5;
 constexpr double MinTime = 0.5; // seconds per repetition
-
-// A fresh temporary folder, removed with everything in it at the end.
-class TTempFolder {
-public:
-    explicit TTempFolder(const char* Prefix)
-    {
-        std::string path = (std::filesystem::temp_directory_path() / (std::string(Prefix) + "XXXXXX")).string();
-        if (!::mkdtemp(path.data()))
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + path);
-        FPath = path;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
-
-void WriteWhole(const std::string& Path, std::string_view Bytes)
-{
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "open " + Path);
-    const bool ok = ::write(fd, Bytes.data(), Bytes.size()) == static_cast<ssize_t>(Bytes.size());
-    if (::close(fd) != 0 || !ok)
-        throw std::runtime_error("cannot write " + Path);
-}
 
 // The files of one run, made once: 100,000 tagged files of 1 KiB in
 // "Music/", and beside that folder the playlists naming them by relative
 // entries as players write them.
 class TBenchFiles {
 public:
-    TBenchFiles() : FRoot("larkspur-bench-playlists-")
+    TBenchFiles() : FRoot("larkspur-bench-playlists")
     {
         std::filesystem::create_directory(FRoot.Path() / "Music");
         TID3TagV1 tag(nullptr);
@@ -90,7 +49,7 @@ public:
         tag.SetYear(2024);
         std::string m3u = "#EXTM3U\r\n";
         std::string pls = "[playlist]\r\n";
-        const std::string body(FileSize - TrailerSize, '\x55');
+        const std::string body = MpegAudio(FileSize - TrailerBytes);
         for (int i = 0; i < EntryCount; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Music/%06d.mp3", i);
@@ -129,7 +88,7 @@ private:
 enum class TKind { M3U, PLS };
 
 // One playlist read into an empty file list per iteration; the list is
-// emptied outside the timing.
+// emptied outside the timing. Entries: those the playlist holds.
 void LoadPlaylist(benchmark::State& State, TfrmMain& Form, const std::string& Path, TKind Kind, int Expected)
 {
     try {
@@ -148,85 +107,31 @@ void LoadPlaylist(benchmark::State& State, TfrmMain& Form, const std::string& Pa
     }
     if (Form.lvFiles->Count() != Expected || Form.lvFiles->Caption(Expected - 1).rfind("Larkspur - Song ", 0) != 0)
         State.SkipWithError("the playlist was not listed");
+    SetEntries(State, Expected);
 }
 
-// open, fstat, pread of the trailer, close: for every file.
+// Reading and parsing the PLS playlist alone: the part of its load that
+// the M3U playlist does not have.
+void ParsePLS(benchmark::State& State, const std::string& Path)
+{
+    std::size_t keys = 0;
+    for (auto _ : State) {
+        const TIniFile ini(Path);
+        keys = ini.KeyCount("playlist");
+        benchmark::DoNotOptimize(keys);
+    }
+    if (keys != 3 * EntryCount + 2)
+        State.SkipWithError("the playlist was not parsed");
+    SetEntries(State, EntryCount);
+}
+
 void ReadFloor(benchmark::State& State, const TBenchFiles& Files)
 {
-    char trailer[TID3TagV1::TrailerSize];
-    for (auto _ : State) {
-        for (const std::string& path : Files.Files()) {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            struct stat st;
-            const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 &&
-                            ::pread(fd, trailer, TrailerSize, st.st_size - TrailerSize) == TrailerSize;
-            if (fd >= 0)
-                ::close(fd);
-            if (!ok) {
-                State.SkipWithError("read failed");
-                return;
-            }
-            benchmark::DoNotOptimize(trailer);
-        }
-    }
-}
-
-// ---- Report --------------------------------------------------------------
-
-// The console report, and the median CPU time per iteration of each benchmark
-// (of its single run when there are no repetitions).
-class TRatioReporter : public TMedianReporter {
-public:
-    using TMedianReporter::TMedianReporter;
-
-    void PrintRatios() const
-    {
-        std::ostream& out = GetOutputStream();
-        char line[200];
-        auto seconds = [this](const char* Name) {
-            return Seconds(Name);
-        };
-        const double floor = seconds("BM_ReadFloor");
-        std::snprintf(line, sizeof line, "\n%-22s %12s %14s\n", "CPU per playlist", "ms", "us per entry");
-        out << line;
-        for (const char* name : {"BM_LoadM3U", "BM_LoadPLS", "BM_ReadFloor"}) {
-            std::snprintf(line, sizeof line, "%-22s %12.1f %14.2f\n", name, seconds(name) * 1e3,
-                          seconds(name) / EntryCount * 1e6);
-            out << line;
-        }
-        out << "\n";
-        if (floor > 0) {
-            for (const char* name : {"BM_LoadM3U", "BM_LoadPLS"}) {
-                if (seconds(name) <= 0)
-                    continue;
-                std::snprintf(line, sizeof line, "ratio %s/floor: %.2f (target <= 1.3)\n", name + 3,
-                              seconds(name) / floor);
-                out << line;
-            }
-        }
-        if (const double huge = seconds("BM_LoadHugeCountPLS"); huge > 0) {
-            std::snprintf(line, sizeof line, "HugeCountPLS: %.3f ms (target < 10 ms)\n", huge * 1e3);
-            out << line;
-        }
-    }
-
-private:
-};
-
-// A private runtime folder for Qt, removed at the end.
-class TRuntimeFolder {
-public:
-    TRuntimeFolder()
-    {
-        if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+    for (auto _ : State)
+        if (!ReadFloorPass(State, Files.Files(), TFloorLock::None))
             return;
-        FFolder = std::make_unique<TTempFolder>("larkspur-bench-runtime-");
-        ::setenv("XDG_RUNTIME_DIR", FFolder->Path().c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<TTempFolder> FFolder;
-};
+    SetEntries(State, EntryCount);
+}
 
 } // namespace
 
@@ -258,17 +163,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_LoadPLS", [&](benchmark::State& State) {
         LoadPlaylist(State, form, files->PLS(), TKind::PLS, EntryCount);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) { ParsePLS(State, files->PLS()); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) { ReadFloor(State, *files); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadHugeCountPLS", [&](benchmark::State& State) {
         LoadPlaylist(State, form, files->HugePLS(), TKind::PLS, 3);
     })->Unit(benchmark::kMicrosecond);
 
-    // Colours only on a terminal.
-    TRatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

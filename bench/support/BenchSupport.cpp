@@ -25,26 +25,3 @@ TBenchArgs InitializeBenchmarks(int argc, char** argv, int Repetitions, double M
     args.Valid = !benchmark::ReportUnrecognizedArguments(args.Count, args.Values.data());
     return args;
 }
-
-void TMedianReporter::ReportRuns(const std::vector<Run>& Reports)
-{
-    for (const Run& run : Reports) {
-        if (run.error_occurred)
-            continue;
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        std::string name = run.run_name.function_name;
-        if (!run.run_name.args.empty())
-            name += "/" + run.run_name.args;
-        if (median || (run.run_type == Run::RT_Iteration && !FMedian.count(name)))
-            FSeconds[name] = RunTime(run) / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (median)
-            FMedian[name] = true;
-    }
-    ConsoleReporter::ReportRuns(Reports);
-}
-
-double TMedianReporter::Seconds(const std::string& Name) const
-{
-    const auto found = FSeconds.find(Name);
-    return found == FSeconds.end() ? 0.0 : found->second;
-}

@@ -4,6 +4,7 @@
 #include "platform/system/ReadAll.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,19 +36,7 @@ std::string_view CleanValue(std::string_view Raw)
     return v.substr(0, TIniFile::MaxValueLength);
 }
 
-} // namespace
-
-std::size_t TIniFile::TNameHash::operator()(std::string_view Name) const noexcept
-{
-    std::size_t h = 14695981039346656037ull; // FNV-1a
-    for (char c : Name) {
-        h ^= static_cast<unsigned char>(LowerAscii(c));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-bool TIniFile::TNameEqual::operator()(std::string_view A, std::string_view B) const noexcept
+bool EqualNames(std::string_view A, std::string_view B)
 {
     if (A.size() != B.size())
         return false;
@@ -56,6 +45,11 @@ bool TIniFile::TNameEqual::operator()(std::string_view A, std::string_view B) co
             return false;
     return true;
 }
+
+// Entries are counted in 32 bits; reaching this takes a text of many GiB.
+constexpr std::size_t MaxEntries = 0x7FFFFFFF;
+
+} // namespace
 
 TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
 {
@@ -67,25 +61,95 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
             text = ReadAll(*stream);
     } catch (const EFOpenError&) {
     }
-    if (text)
-        Parse(*text);
+    if (text) {
+        FText = std::move(*text);
+        Parse();
+    }
 }
 
 TIniFile TIniFile::FromText(std::string_view Text)
 {
     TIniFile ini;
-    ini.Parse(Text);
+    ini.FText = Text;
+    ini.Parse();
     return ini;
 }
 
-void TIniFile::Parse(std::string_view Text)
+std::uint32_t TIniFile::HashOf(bool IsSection, std::uint32_t Section, std::string_view Name)
 {
-    if (Text.starts_with("\xEF\xBB\xBF"))
-        Text.remove_prefix(3);
+    std::uint32_t h = 2166136261u; // FNV-1a over the lower-case name
+    for (char c : Name) {
+        h ^= static_cast<unsigned char>(LowerAscii(c));
+        h *= 16777619u;
+    }
+    // Mixed with the section, so that File1 of one section and of another
+    // land apart, then spread over the low bits the table uses.
+    h ^= IsSection ? 0x9E3779B9u : Section * 0x85EBCA6Bu;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
 
-    TSection* section = nullptr; // null before the first section and in repeated ones
-    const char* p = Text.data();
-    const char* const end = p + Text.size();
+std::uint32_t TIniFile::Find(bool IsSection, std::uint32_t Section, std::string_view Name, std::uint32_t Hash) const
+{
+    if (FSlots.empty())
+        return None;
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = Hash & mask; FSlots[i] != 0; i = (i + 1) & mask) {
+        const std::uint32_t index = FSlots[i] - 1;
+        const TEntry& e = FEntries[index];
+        if (e.Hash == Hash && e.IsSection == IsSection && (IsSection || e.Section == Section) &&
+            EqualNames(Text(e.Name), Name))
+            return index;
+    }
+    return None;
+}
+
+void TIniFile::Grow()
+{
+    // At most half full, so that probe runs stay short.
+    std::vector<std::uint32_t> slots(FSlots.empty() ? 64 : FSlots.size() * 2, 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t index = 0; index < FEntries.size(); ++index) {
+        std::size_t i = FEntries[index].Hash & mask;
+        while (slots[i] != 0)
+            i = (i + 1) & mask;
+        slots[i] = index + 1;
+    }
+    FSlots = std::move(slots);
+}
+
+bool TIniFile::Add(const TEntry& Entry)
+{
+    if (FEntries.size() >= MaxEntries ||
+        Find(Entry.IsSection, Entry.Section, Text(Entry.Name), Entry.Hash) != None)
+        return false;
+    FEntries.push_back(Entry);
+    if (FEntries.size() * 2 > FSlots.size()) {
+        Grow(); // places every entry, the new one among them
+        return true;
+    }
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t i = Entry.Hash & mask;
+    while (FSlots[i] != 0)
+        i = (i + 1) & mask;
+    FSlots[i] = static_cast<std::uint32_t>(FEntries.size());
+    return true;
+}
+
+void TIniFile::Parse()
+{
+    const std::string_view text = FText;
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    // A place in FText of a view into it.
+    const auto spanOf = [&text](std::string_view Part) {
+        return TSpan{static_cast<std::size_t>(Part.data() - text.data()), Part.size()};
+    };
+
+    std::uint32_t section = None; // None before the first section and in repeated ones
+    const char* p = text.data() + start;
+    const char* const end = text.data() + text.size();
     while (p != end) {
         const char* q = p;
         while (q != end && *q != '\r' && *q != '\n')
@@ -98,61 +162,64 @@ void TIniFile::Parse(std::string_view Text)
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             if (close != std::string_view::npos) {
-                const auto [it, added] = FSections.try_emplace(std::string(TrimBlanks(line.substr(1, close - 1))));
-                section = added ? &it->second : nullptr;
+                const std::string_view name = TrimBlanks(line.substr(1, close - 1));
+                const auto number = static_cast<std::uint32_t>(FSections.size());
+                const bool added = Add({spanOf(name), {}, number, HashOf(true, 0, name), true});
+                if (added)
+                    FSections.emplace_back();
+                section = added ? number : None;
                 continue;
             }
         }
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos || !section)
+        if (equals == std::string_view::npos || section == None)
             continue;
         const std::string_view key = TrimBlanks(line.substr(0, equals));
         if (key.empty())
             continue;
-        const auto [it, added] = section->Values.try_emplace(std::string(key));
-        if (added) {
-            it->second = CleanValue(line.substr(equals + 1));
-            section->Names.emplace_back(key);
-        }
+        if (Add({spanOf(key), spanOf(CleanValue(line.substr(equals + 1))), section, HashOf(false, section, key),
+                 false}))
+            FSections[section].emplace_back(key);
     }
 }
 
-const TIniFile::TSection* TIniFile::FindSection(std::string_view Section) const
+std::uint32_t TIniFile::FindSection(std::string_view Section) const
 {
-    const auto it = FSections.find(Section);
-    return it == FSections.end() ? nullptr : &it->second;
+    const std::uint32_t index = Find(true, 0, Section, HashOf(true, 0, Section));
+    return index == None ? None : FEntries[index].Section;
+}
+
+std::uint32_t TIniFile::FindKey(std::string_view Section, std::string_view Key) const
+{
+    const std::uint32_t section = FindSection(Section);
+    return section == None ? None : Find(false, section, Key, HashOf(false, section, Key));
 }
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const
 {
-    if (const TSection* section = FindSection(Section)) {
-        const auto it = section->Values.find(Key);
-        if (it != section->Values.end())
-            return it->second;
-    }
-    return std::string(Default);
+    const std::uint32_t index = FindKey(Section, Key);
+    return std::string(index == None ? Default : Text(FEntries[index].Value));
 }
 
 bool TIniFile::SectionExists(std::string_view Section) const
 {
-    return FindSection(Section) != nullptr;
+    return FindSection(Section) != None;
 }
 
 bool TIniFile::ValueExists(std::string_view Section, std::string_view Key) const
 {
-    const TSection* section = FindSection(Section);
-    return section && section->Values.contains(Key);
+    return FindKey(Section, Key) != None;
 }
 
 std::size_t TIniFile::KeyCount(std::string_view Section) const
 {
-    const TSection* section = FindSection(Section);
-    return section ? section->Names.size() : 0;
+    const std::uint32_t section = FindSection(Section);
+    return section == None ? 0 : FSections[section].size();
 }
 
 const std::vector<std::string>& TIniFile::ReadSection(std::string_view Section) const
 {
     static const std::vector<std::string> none;
-    const TSection* section = FindSection(Section);
-    return section ? section->Names : none;
+    const std::uint32_t section = FindSection(Section);
+    return section == None ? none : FSections[section];
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // An ini-style (profile) file, read and parsed once when constructed and then
@@ -21,6 +21,11 @@
 //   order mark at the start of the file is skipped;
 // - a file that is missing or cannot be read has no sections: every key
 //   reads as its default.
+//
+// The text is kept whole; names and values are places in it, and one
+// open-addressing table of 32-bit slots finds both sections and keys, so that
+// a playlist of many keys costs a few flat arrays instead of a node and a
+// string per key.
 class TIniFile {
 public:
     // Reads the file read-only, taking no lock.
@@ -46,28 +51,42 @@ public:
 
 private:
     TIniFile() = default;
-    void Parse(std::string_view Text);
+    void Parse();
 
-    // Hashing and equality without regard to ASCII case; transparent so that
-    // lookups take a string_view without building a string.
-    struct TNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view Name) const noexcept;
+    // A stretch of FText. Places, not views: a view into a short (inline)
+    // string would not survive moving the object.
+    struct TSpan {
+        std::size_t At = 0;
+        std::size_t Length = 0;
     };
-    struct TNameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view A, std::string_view B) const noexcept;
-    };
-    template <class T>
-    using TNameMap = std::unordered_map<std::string, T, TNameHash, TNameEqual>;
-
-    struct TSection {
-        std::vector<std::string> Names;
-        TNameMap<std::string> Values;
+    // A section (its name) or a key (its name and value). Sections are
+    // entries too, so that one table finds both.
+    struct TEntry {
+        TSpan Name;
+        TSpan Value;
+        std::uint32_t Section; // a key's section, or a section's own number
+        std::uint32_t Hash;
+        bool IsSection;
     };
 
-    const TSection* FindSection(std::string_view Section) const;
+    std::string_view Text(TSpan Span) const { return std::string_view(FText).substr(Span.At, Span.Length); }
+    static std::uint32_t HashOf(bool IsSection, std::uint32_t Section, std::string_view Name);
+    // The index of the entry of that kind, section and name, or None.
+    std::uint32_t Find(bool IsSection, std::uint32_t Section, std::string_view Name, std::uint32_t Hash) const;
+    // Adds the entry unless one of its kind, section and name is there
+    // already; false when it was.
+    bool Add(const TEntry& Entry);
+    void Grow();
+    // The section's number, or None.
+    std::uint32_t FindSection(std::string_view Section) const;
+    // The index of the key's entry, or None.
+    std::uint32_t FindKey(std::string_view Section, std::string_view Key) const;
+
+    static constexpr std::uint32_t None = 0xFFFFFFFF;
 
     std::string FFileName;
-    TNameMap<TSection> FSections;
+    std::string FText;
+    std::vector<TEntry> FEntries;
+    std::vector<std::uint32_t> FSlots;              // entry index + 1, 0 when free; a power of two long
+    std::vector<std::vector<std::string>> FSections; // each section's key names, in file order
 };

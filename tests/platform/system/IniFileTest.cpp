@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,38 @@ TEST(IniFile, FilesThatCannotBeReadHaveNoKeys)
         EXPECT_FALSE(ini.SectionExists("playlist"));
         EXPECT_EQ(ini.ReadString("playlist", "NumberOfEntries", "d"), "d");
     }
+}
+
+TEST(IniFile, KeysOfTheSameNameInManySectionsStayApart)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "[Section" + std::to_string(i) + "]\nFile1=value" + std::to_string(i) + "\n";
+    text += "[SECTION7]\nFile1=again\nFile2=x\n"; // repeated: not seen
+    const auto ini = TIniFile::FromText(text);
+
+    for (int i = 0; i < 1000; ++i) {
+        const std::string section = "section" + std::to_string(i);
+        if (ini.ReadString(section, "file1") != "value" + std::to_string(i) || ini.KeyCount(section) != 1)
+            FAIL() << section;
+    }
+    EXPECT_FALSE(ini.ValueExists("Section7", "File2"));
+    EXPECT_FALSE(ini.SectionExists("Section1000"));
+}
+
+TEST(IniFile, CopiesAndMovesKeepTheirValues)
+{
+    // A text short enough to be kept inside the string object itself.
+    std::optional<TIniFile> first(TIniFile::FromText("[s]\nk=v\n"));
+    TIniFile moved(std::move(*first));
+    first.reset();
+    std::optional<TIniFile> copied(moved);
+    const TIniFile second = *copied;
+    copied.reset();
+
+    EXPECT_EQ(moved.ReadString("s", "k"), "v");
+    EXPECT_EQ(second.ReadString("S", "K"), "v");
+    EXPECT_EQ(second.ReadSection("s"), std::vector<std::string>{"k"});
 }
 
 } // namespace

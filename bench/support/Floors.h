@@ -1,0 +1,44 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+// The floors: the bare system calls of the work a hot path does, measured in
+// the same run so that each figure can be read as a ratio. Every program
+// uses these, so that their floors are the same.
+//
+// - read floor, per file: open, fstat, pread of the last 128 bytes, close;
+// - write floor, per file: the two opens an update makes: open, fstat, pread
+//   of 3 bytes at the tag's place, close; then open, fstat, pwrite of the
+//   128-byte trailer over the old one or at the end, close.
+//
+// The "floor+flock" variants add the one non-blocking flock per open that
+// the share modes take (shared to read, exclusive on both opens of a write),
+// to show how much of a gap is the locks.
+
+constexpr off_t TrailerBytes = 128;
+
+enum class TFloorLock { None, Flock };
+
+// One file's read floor into Trailer; false when a call failed.
+bool ReadFloorOnce(const std::string& Path, char (&Trailer)[TrailerBytes], TFloorLock Lock);
+// One file's write floor with this trailer; false when a call failed.
+bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLock Lock);
+
+// One pass of the read floor over the files; false (and the benchmark
+// skipped with an error) when a call failed.
+bool ReadFloorPass(benchmark::State& State, const std::vector<std::string>& Paths, TFloorLock Lock);
+// One pass of the write floor over the files, each read first (the read
+// floor) when ReadFirst; false (and the benchmark skipped) when a call failed.
+bool WriteFloorPass(benchmark::State& State, const std::vector<std::string>& Paths, std::string_view Trailer,
+                    TFloorLock Lock, bool ReadFirst = false);
+
+// Records that each iteration handled Count files (or entries, or paints):
+// the items processed, and an "entries" counter from which the report
+// computes the time per entry.
+void SetEntries(benchmark::State& State, std::int64_t Count);
