@@ -18,27 +18,21 @@
 #include "support/Fixture.h"
 #include "tag/ID3TagV1.h"
 #include "ChildProcess.h"
+#include "SampleTags.h"
 
 using fixture::Body;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::Trailer;
 using fixture::WriteFile;
+using sample::NewTrailer;
+using sample::SetNewTag;
 
 namespace {
 
 // How the child that ran UpdateFile ended.
 enum ChildExit : int { NoEvent = 10, Event = 11, NoLimit = 13 };
 
-std::string NewTrailer()
-{
-    Trailer t;
-    t.Title = "New title";
-    t.Year = "2024";
-    t.Track = 3;
-    t.Genre = 18;
-    return t.Bytes();
-}
 
 // Runs UpdateFile in a child process whose files may not grow past Limit
 // bytes. SIGXFSZ is ignored there, so a write past the limit fails with EFBIG
@@ -51,10 +45,7 @@ int UpdateUnderSizeLimit(const std::string& Path, rlim_t Limit)
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return int(NoLimit);
         TID3TagV1 tag(nullptr);
-        tag.SetTitle("New title");
-        tag.SetYear(2024);
-        tag.SetTrack(3);
-        tag.SetGenre(18);
+        SetNewTag(tag);
         bool fired = false;
         tag.OnUpdate = [&](TComponent*) { fired = true; };
         tag.UpdateFile(Path);

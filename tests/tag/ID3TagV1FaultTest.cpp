@@ -20,44 +20,19 @@
 #include "support/Fixture.h"
 #include "tag/ID3TagV1.h"
 #include "ChildProcess.h"
+#include "SampleTags.h"
 #include "TagEvents.h"
 #include "TracedChild.h"
 
 using fixture::Body;
 using fixture::ReadFile;
 using fixture::TempDir;
-using fixture::Trailer;
 using fixture::WriteFile;
+using sample::NewTrailer;
+using sample::OldTag;
+using sample::SetNewTag;
 
 namespace {
-
-Trailer OldTag()
-{
-    Trailer t;
-    t.Title = "Old title";
-    t.Year = "1990";
-    t.Genre = 5;
-    return t;
-}
-
-void SetNewTag(TID3TagV1& Tag)
-{
-    Tag.SetTitle("New title");
-    Tag.SetYear(2024);
-    Tag.SetTrack(3);
-    Tag.SetGenre(18);
-}
-
-// The trailer SetNewTag leads to, built independently.
-std::string NewTrailer()
-{
-    Trailer t;
-    t.Title = "New title";
-    t.Year = "2024";
-    t.Track = 3;
-    t.Genre = 18;
-    return t.Bytes();
-}
 
 mode_t ModeOf(const std::string& Path)
 {

@@ -18,6 +18,7 @@
 #include "support/Fixture.h"
 #include "tag/ID3TagV1.h"
 #include "ChildProcess.h"
+#include "SampleTags.h"
 #include "TagEvents.h"
 
 using namespace std::string_literals;
@@ -26,17 +27,9 @@ using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::Trailer;
 using fixture::WriteFile;
+using sample::OldTag;
 
 namespace {
-
-Trailer OldTag()
-{
-    Trailer t;
-    t.Title = "Old title";
-    t.Year = "1990";
-    t.Genre = 5;
-    return t;
-}
 
 mode_t ModeOf(const std::string& Path)
 {
