@@ -9,6 +9,7 @@
 // changes nothing. The keys and values agree with a plain line-by-line model
 // of the profile rules.
 #include "platform/system/IniFile.h"
+#include "support/AsciiCase.h"
 #include "support/FuzzCheck.h"
 #include "support/ScratchFolder.h"
 
@@ -25,24 +26,6 @@ namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::string Lower(std::string_view S)
-{
-    std::string out(S);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string Upper(std::string_view S)
-{
-    std::string out(S);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string_view Trimmed(std::string_view S)
 {
@@ -93,7 +76,7 @@ std::map<std::string, TModelSection> Model(std::string_view Text)
 
         const std::size_t close = line.rfind(']');
         if (line.starts_with('[') && close != std::string_view::npos) {
-            const std::string name = Lower(Trimmed(line.substr(1, close - 1)));
+            const std::string name = AsciiLower(Trimmed(line.substr(1, close - 1)));
             current = sections.contains(name) ? nullptr : &sections[name];
             seen.clear();
             continue;
@@ -102,7 +85,7 @@ std::map<std::string, TModelSection> Model(std::string_view Text)
         if (!current || line.starts_with(';') || equals == std::string_view::npos)
             continue;
         const std::string_view key = Trimmed(line.substr(0, equals));
-        if (key.empty() || !seen.insert(Lower(key)).second)
+        if (key.empty() || !seen.insert(AsciiLower(key)).second)
             continue;
         std::string_view value = line.substr(equals + 1);
         value = Trimmed(value.substr(0, value.find('\0')));
@@ -124,7 +107,7 @@ struct TSectionView {
 TSectionView Examine(const TIniFile& Ini, const std::string& Section)
 {
     FUZZ_CHECK(Ini.SectionExists(Section));
-    FUZZ_CHECK(Ini.SectionExists(Upper(Section)) && Ini.SectionExists(Lower(Section)));
+    FUZZ_CHECK(Ini.SectionExists(AsciiUpper(Section)) && Ini.SectionExists(AsciiLower(Section)));
     TSectionView view;
     view.Keys = Ini.ReadSection(Section);
     FUZZ_CHECK(Ini.KeyCount(Section) == view.Keys.size());
@@ -132,10 +115,10 @@ TSectionView Examine(const TIniFile& Ini, const std::string& Section)
     for (const std::string& key : view.Keys) {
         FUZZ_CHECK(!key.empty() && !IsBlank(key.front()) && !IsBlank(key.back()));
         FUZZ_CHECK(key.find_first_of(std::string_view("\r\n=", 3)) == std::string::npos);
-        FUZZ_CHECK(distinct.insert(Lower(key)).second);
-        FUZZ_CHECK(Ini.ValueExists(Section, key) && Ini.ValueExists(Upper(Section), Lower(key)));
+        FUZZ_CHECK(distinct.insert(AsciiLower(key)).second);
+        FUZZ_CHECK(Ini.ValueExists(Section, key) && Ini.ValueExists(AsciiUpper(Section), AsciiLower(key)));
         const std::string value = Ini.ReadString(Section, key, "a");
-        FUZZ_CHECK(Ini.ReadString(Lower(Section), Upper(key), "b") == value);
+        FUZZ_CHECK(Ini.ReadString(AsciiLower(Section), AsciiUpper(key), "b") == value);
         FUZZ_CHECK(value.size() <= TIniFile::MaxValueLength);
         FUZZ_CHECK(value.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos);
         view.Values.push_back(value);
@@ -162,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const auto model = Model(content);
     for (const std::string& section : SectionNames(content)) {
         const TSectionView view = Examine(fromText, section);
-        const TModelSection& expected = model.at(Lower(section));
+        const TModelSection& expected = model.at(AsciiLower(section));
         FUZZ_CHECK(view.Keys == expected.Keys && view.Values == expected.Values);
         FUZZ_CHECK(Examine(fromFile, section) == view);
         if (!marked)

@@ -8,6 +8,7 @@
 // within the run plain byte order decides. A hyphen or apostrophe put into a
 // word sorts it after the word.
 #include "platform/system/WordCompare.h"
+#include "support/AsciiCase.h"
 #include "support/FuzzCheck.h"
 
 #include <algorithm>
@@ -26,15 +27,6 @@ int Sign(int Value) { return (Value > 0) - (Value < 0); }
 
 int Compare(std::string_view A, std::string_view B) { return Sign(CompareWords(A, B)); }
 
-std::string Upper(std::string_view S)
-{
-    std::string out(S);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool IsPassedOver(char c) { return c == '-' || c == '\''; }
 
 // What the first rules of the order look at: the word in upper case without
@@ -48,7 +40,7 @@ struct TPrimary {
 TPrimary PrimaryOf(std::string_view S)
 {
     TPrimary p;
-    for (char c : Upper(S)) {
+    for (char c : AsciiUpper(S)) {
         if (IsPassedOver(c))
             ++p.PassedOver;
         else
@@ -73,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // Each word's upper-case form joins the words, so that case is compared.
     const std::size_t given = words.size();
     for (std::size_t i = 0; i < given; ++i)
-        words.push_back(Upper(words[i]));
+        words.push_back(AsciiUpper(words[i]));
 
     for (const std::string& a : words) {
         FUZZ_CHECK(Compare(a, a) == 0);
