@@ -134,12 +134,9 @@ int main(int argc, char** argv)
     TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
     if (!cli.Valid)
         return 1;
-    int& count = cli.Count;
-    std::vector<char*>& args = cli.Values;
 
-    const TRuntimeFolder runtime;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(count, args.data());
+    const TOffscreenPlatform offscreen;
+    QApplication app(cli.Count, cli.Values.data());
 
     benchmark::RegisterBenchmark("BM_Paint", Paint)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_AddInOneBatch", AddInOneBatch)->Arg(100000)->Unit(benchmark::kMillisecond);

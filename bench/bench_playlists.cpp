@@ -140,12 +140,9 @@ int main(int argc, char** argv)
     TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
     if (!cli.Valid)
         return 1;
-    int& count = cli.Count;
-    std::vector<char*>& args = cli.Values;
 
-    const TRuntimeFolder runtime;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    TApplication app(count, args.data());
+    const TOffscreenPlatform offscreen;
+    TApplication app(cli.Count, cli.Values.data());
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
 
     std::unique_ptr<TBenchFiles> files;

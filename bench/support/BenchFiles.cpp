@@ -68,8 +68,9 @@ std::string TrailerOf(const std::string& Path)
     return ok ? trailer : std::string();
 }
 
-TRuntimeFolder::TRuntimeFolder()
+TOffscreenPlatform::TOffscreenPlatform()
 {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
         return;
     FFolder = std::make_unique<TTempFolder>("larkspur-bench-runtime");

@@ -40,11 +40,11 @@ std::string MpegAudio(std::size_t Size);
 // The last 128 bytes of a file, empty when they cannot be read.
 std::string TrailerOf(const std::string& Path);
 
-// A private runtime folder for Qt when the environment names none, removed
-// at the end.
-class TRuntimeFolder {
+// Qt on the offscreen platform, with a private runtime folder when the
+// environment names none (removed at the end). Made before the application.
+class TOffscreenPlatform {
 public:
-    TRuntimeFolder();
+    TOffscreenPlatform();
 
 private:
     std::unique_ptr<TTempFolder> FFolder;
