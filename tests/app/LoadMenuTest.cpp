@@ -8,6 +8,7 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "support/gui/BoxRecorder.h"
+#include "support/gui/Pixels.h"
 
 #include <QPainter>
 
@@ -16,16 +17,6 @@ namespace {
 const QColor Accent = QColor::fromRgb(look::Accent);
 const QColor White = QColor::fromRgb(look::HighlightText);
 const QColor Black = QColor::fromRgb(look::Background);
-
-// How many pixels of a rectangle have the colour.
-int CountColour(const QImage& Picture, const QRect& Area, const QColor& Colour)
-{
-    int Count = 0;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-        for (int x = Area.left(); x <= Area.right(); ++x)
-            Count += Picture.pixelColor(x, y) == Colour;
-    return Count;
-}
 
 // The leftmost column of a rectangle that holds the colour, or -1.
 int LeftmostOf(const QImage& Picture, const QRect& Area, const QColor& Colour)

@@ -4,6 +4,7 @@
 
 #include "app/Look.h"
 #include "platform/ui/Canvas.h"
+#include "support/gui/Pixels.h"
 
 #include <QPainter>
 
@@ -15,15 +16,6 @@ namespace {
 const QColor Accent = QColor::fromRgb(look::Accent);
 const QColor White = QColor::fromRgb(look::HighlightText);
 const QColor Black = QColor::fromRgb(look::Background);
-
-int CountColour(const QImage& Picture, const QRect& Area, const QColor& Colour)
-{
-    int Count = 0;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-        for (int x = Area.left(); x <= Area.right(); ++x)
-            Count += Picture.pixelColor(x, y) == Colour;
-    return Count;
-}
 
 // The smallest rectangle around the pixels of a colour.
 QRect Extent(const QImage& Picture, const QRect& Area, const QColor& Colour)
