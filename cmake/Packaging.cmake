@@ -1,6 +1,8 @@
 # The Debian package: `cpack -G DEB` in a build folder makes
 # larkspur_<version>_<arch>.deb from the install rules. Its Depends come from
-# the shared libraries the program links (dpkg-shlibdeps).
+# the shared libraries the program links (dpkg-shlibdeps). Its licence
+# (GPL-3+) is in the copyright file that the install rules put in
+# usr/share/doc/larkspur, beside the changelog.
 set(LARKSPUR_PACKAGE_MAINTAINER "Larkspur developers <larkspur-devel@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 

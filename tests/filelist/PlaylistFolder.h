@@ -81,11 +81,11 @@ public:
             fixture::WriteMp3(Dir / Name, 500, std::nullopt);
     }
 
-    // Copies a playlist of fixtures/ into the Playlists folder, its
+    // Copies a playlist of tests/filelist/fixtures/ into the Playlists folder, its
     // placeholders filled in; gives the copy's path.
     std::string CopyFixture(std::string_view Name) const
     {
-        const std::filesystem::path Source = std::filesystem::path(__FILE__).parent_path() / "fixtures" / Name;
+        const std::filesystem::path Source = std::filesystem::path(LARKSPUR_PLAYLIST_FIXTURES) / Name;
         return Write("Playlists/" + std::string(Name), fixture::ReadFile(Source.string()));
     }
 
