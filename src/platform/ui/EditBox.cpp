@@ -1,7 +1,7 @@
 #include "platform/ui/EditBox.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Cp1251Text.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/EditorLook.h"
 
 #include <QAction>

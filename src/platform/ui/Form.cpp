@@ -1,6 +1,6 @@
 #include "platform/ui/Form.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 #include "platform/ui/ListView.h"
 
 #include "platform/system/CodePages.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Cp1251Text.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

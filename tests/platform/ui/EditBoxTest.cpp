@@ -1,6 +1,5 @@
 #include "platform/ui/EditBox.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -340,15 +339,13 @@ private:
 TEST_F(EditBoxTest, FilterThatThrowsDiscardsTheCharacter)
 {
     std::vector<TMessageBox> Boxes;
-    TApplication* App = TApplication::Instance();
-    ASSERT_NE(App, nullptr);
-    auto Previous = App->ReplaceMessageBoxes(std::make_unique<TBoxRecorder>(Boxes));
+    auto Previous = ReplaceMessageBoxes(std::make_unique<TBoxRecorder>(Boxes));
     Edit.OnKeyPress = [](TEdit*, char& Key) {
         if (Key == 'x')
             throw std::runtime_error("no x");
     };
     Type(QStringLiteral("axb"));
-    App->ReplaceMessageBoxes(std::move(Previous));
+    ReplaceMessageBoxes(std::move(Previous));
     EXPECT_EQ(Edit.Text(), "ab");
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Type, TMsgDlgType::Error);
