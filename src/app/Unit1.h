@@ -108,4 +108,5 @@ public:
 private:
     void CreateControls();
     void NameControls();
+    void ApplyLook();
 };
