@@ -37,7 +37,20 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
+// The window's controls in five steps: made and placed, named, given the
+// window's look, put in focus order, and wired to their handlers.
 void TfrmMain::CreateControls()
+{
+    LayOutControls();
+    NameControls();
+    ApplyLook();
+    SetFocusOrder();
+    ConnectEvents();
+}
+
+// Makes every control and places it, in logical pixels of the fixed client
+// area; parents own their children.
+void TfrmMain::LayOutControls()
 {
     setWindowTitle(QStringLiteral("Larkspur"));
     SetClientSize(320, 410);
@@ -97,11 +110,12 @@ void TfrmMain::CreateControls()
     pmLoad = new TPopupMenu(this);
     miLoadDirectory = pmLoad->Add("Directory");
     miLoadFile = pmLoad->Add("File");
+}
 
-    NameControls();
-    ApplyLook();
-
-    // Keyboard focus: the edit panel's controls come before the file list.
+// Keyboard focus: the edit panel's controls come before the file list; the
+// panels themselves take none. The property list has it first.
+void TfrmMain::SetFocusOrder()
+{
     for (QWidget* Widget : {static_cast<QWidget*>(Panel4), static_cast<QWidget*>(pnlFileList),
                             static_cast<QWidget*>(pnlButtons), static_cast<QWidget*>(pnlEdit)})
         Widget->setFocusPolicy(Qt::NoFocus);
@@ -109,8 +123,11 @@ void TfrmMain::CreateControls()
     setTabOrder(cbGenre, lvTag);
     setTabOrder(lvTag, lvFiles);
     lvTag->setFocus();
+}
 
-    // Event wiring.
+// Every event of the controls and the tag component to its handler.
+void TfrmMain::ConnectEvents()
+{
     imgLoad->OnClick = [this](TImage* Sender) { imgLoadClick(Sender); };
     imgSelectAll->OnClick = [this](TImage* Sender) { btnCheckAllClick(Sender); };
     imgDeselectAll->OnClick = [this](TImage* Sender) { btnUncheckAllClick(Sender); };
