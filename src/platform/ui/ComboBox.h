@@ -15,9 +15,9 @@ class QPaintEvent;
 // an item and cannot type. A flat border in the text colour, 19 pixels high,
 // items 11 pixels high, 20 items in view when dropped down. Its colours,
 // font and character set are properties; by default the style's colours,
-// the application's font and the Western character set.
-// The dropped-down list has the box's colours, with a flat edge in the text
-// colour; a focused box shows its chosen item as selected text.
+// the application's font and the Western character set. The dropped-down
+// list has the box's colours, a flat edge in the text colour and no scroll
+// bar; a focused box shows its chosen item as selected text.
 //
 // Items are byte strings, shown through the character set. No item is
 // chosen (ItemIndex -1) until the program or the user chooses one.
