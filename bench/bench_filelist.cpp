@@ -22,10 +22,12 @@
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
 
 #include <QCoreApplication>
@@ -311,11 +313,12 @@ int main(int argc, char** argv)
 
     const TOffscreenPlatform offscreen;
     TApplication app(cli.Count, cli.Values.data());
+    const TAccessibilityRegistration accessibility; // as the program has it
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
     auto boxes = std::make_unique<TNotedBoxes>();
     TNotedBoxes& noted = *boxes;
-    app.ReplaceMessageBoxes(std::move(boxes));
-    app.ReplaceDocumentOpener([](const std::string&) {});
+    ReplaceMessageBoxes(std::move(boxes));
+    ReplaceDocumentOpener([](const std::string&) {});
 
     try {
         TBench bench(noted);

@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     TApplication app(cli.Count, cli.Values.data());
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
     int boxes = 0;
-    app.ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(boxes));
+    ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(boxes));
 
     try {
         const TBenchFiles files;

@@ -8,7 +8,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/JpegPicture.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
@@ -38,7 +37,20 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
+// The window's controls in five steps: made and placed, named, given the
+// window's look, put in focus order, and wired to their handlers.
 void TfrmMain::CreateControls()
+{
+    LayOutControls();
+    NameControls();
+    ApplyLook();
+    SetFocusOrder();
+    ConnectEvents();
+}
+
+// Makes every control and places it, in logical pixels of the fixed client
+// area; parents own their children.
+void TfrmMain::LayOutControls()
 {
     setWindowTitle(QStringLiteral("Larkspur"));
     SetClientSize(320, 410);
@@ -64,10 +76,6 @@ void TfrmMain::CreateControls()
     lvFiles->setGeometry(5, 5, 310, 157);
     lvFiles->AddColumn(290);
     lvFiles->SetMultiSelect(true);
-    lvFiles->SetColor(QColor::fromRgb(look::Background));
-    lvFiles->SetFontColor(QColor::fromRgb(look::HighlightText));
-    lvFiles->SetFont(SmallFontsPixels(9));
-    lvFiles->SetDisplayText(TListView::TDisplayText::System);
 
     // The bottom controls stack upwards from the window's bottom edge.
     Bevel1 = new TBevel(this);
@@ -90,10 +98,6 @@ void TfrmMain::CreateControls()
     lvTag->AddColumn(150);
     lvTag->AddColumn(150);
     lvTag->SetMultiSelect(false);
-    lvTag->SetColor(QColor::fromRgb(look::Background));
-    lvTag->SetFontColor(QColor::fromRgb(look::Accent));
-    lvTag->SetFont(SmallFontsPixels(9));
-    lvTag->SetDisplayText(TListView::TDisplayText::Cyrillic);
     imgUpdate = Picture(pnlEdit, ":/pictures/update.jpg", 220, 120);
     edText = new TEdit(pnlEdit);
     edText->hide();
@@ -106,10 +110,12 @@ void TfrmMain::CreateControls()
     pmLoad = new TPopupMenu(this);
     miLoadDirectory = pmLoad->Add("Directory");
     miLoadFile = pmLoad->Add("File");
+}
 
-    NameControls();
-
-    // Keyboard focus: the edit panel's controls come before the file list.
+// Keyboard focus: the edit panel's controls come before the file list; the
+// panels themselves take none. The property list has it first.
+void TfrmMain::SetFocusOrder()
+{
     for (QWidget* Widget : {static_cast<QWidget*>(Panel4), static_cast<QWidget*>(pnlFileList),
                             static_cast<QWidget*>(pnlButtons), static_cast<QWidget*>(pnlEdit)})
         Widget->setFocusPolicy(Qt::NoFocus);
@@ -117,8 +123,11 @@ void TfrmMain::CreateControls()
     setTabOrder(cbGenre, lvTag);
     setTabOrder(lvTag, lvFiles);
     lvTag->setFocus();
+}
 
-    // Event wiring.
+// Every event of the controls and the tag component to its handler.
+void TfrmMain::ConnectEvents()
+{
     imgLoad->OnClick = [this](TImage* Sender) { imgLoadClick(Sender); };
     imgSelectAll->OnClick = [this](TImage* Sender) { btnCheckAllClick(Sender); };
     imgDeselectAll->OnClick = [this](TImage* Sender) { btnUncheckAllClick(Sender); };
@@ -179,6 +188,38 @@ void TfrmMain::NameControls()
     Name(Bevel3, "Separator");
 }
 
+// The window's look (Look.h), given to every control here and nowhere else.
+// The picture buttons and bevels bring their own.
+void TfrmMain::ApplyLook()
+{
+    const QColor Background = QColor::fromRgb(look::Background);
+    const QColor Accent = QColor::fromRgb(look::Accent);
+    const QColor HighlightText = QColor::fromRgb(look::HighlightText);
+
+    SetColor(Background);
+    for (TPanel* Panel : {Panel4, pnlFileList, pnlButtons, pnlEdit})
+        Panel->SetColor(Background);
+
+    lvFiles->SetColor(Background);
+    lvFiles->SetFontColor(HighlightText);
+    lvFiles->SetFont(look::ListFont());
+    lvFiles->SetDisplayText(look::FileNameText);
+
+    lvTag->SetColor(Background);
+    lvTag->SetFontColor(Accent);
+    lvTag->SetFont(look::ListFont());
+    lvTag->SetDisplayText(look::TagText);
+
+    // The in-place editors: accent on black, selected text the other way round.
+    const TTextColors Editors{Accent, Background, Background, Accent};
+    edText->SetColors(Editors);
+    edText->SetFont(look::ListFont());
+    edText->SetCharSet(look::TagCharSet);
+    cbGenre->SetColors(Editors);
+    cbGenre->SetFont(look::ListFont());
+    cbGenre->SetCharSet(look::TagCharSet);
+}
+
 void TfrmMain::FormCreate()
 {
     FillGenreList();
@@ -211,7 +252,7 @@ void TfrmMain::miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRec
     ACanvas->FillRect(ARect);
     ACanvas->SetPenColor(QColor::fromRgb(Selected ? look::Accent : look::Background));
     ACanvas->SetFontColor(QColor::fromRgb(Selected ? look::HighlightText : look::Accent));
-    ACanvas->SetFont(SmallFontsPoints(7));
+    ACanvas->SetFont(look::MenuFont());
     ACanvas->RoundRect(Left + 2, Top + 2, Right - 2, Bottom - 2, 9, 9);
     // x is counted from the menu's left edge, not from the entry's.
     ACanvas->TextOut(10, Top + 3, QString::fromStdString(Sender->Caption()));

@@ -106,6 +106,11 @@ public:
     QWidget* FEditor = nullptr;
 
 private:
+    // Window creation, step by step.
     void CreateControls();
+    void LayOutControls();
     void NameControls();
+    void ApplyLook();
+    void SetFocusOrder();
+    void ConnectEvents();
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/Unit1.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Shell.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -104,16 +105,16 @@ public:
 class TOpenRecorder {
 public:
     TOpenRecorder()
-        : FPrevious(TApplication::Instance()->ReplaceDocumentOpener(
+        : FPrevious(ReplaceDocumentOpener(
               [this](const std::string& Path) { Opened.push_back(Path); }))
     {
     }
-    ~TOpenRecorder() { TApplication::Instance()->ReplaceDocumentOpener(std::move(FPrevious)); }
+    ~TOpenRecorder() { ReplaceDocumentOpener(std::move(FPrevious)); }
     TOpenRecorder(const TOpenRecorder&) = delete;
     TOpenRecorder& operator=(const TOpenRecorder&) = delete;
 
     std::vector<std::string> Opened;
 
 private:
-    TApplication::TOpenDocument FPrevious;
+    TOpenDocument FPrevious;
 };

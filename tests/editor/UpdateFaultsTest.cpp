@@ -3,7 +3,7 @@
 #include "EditorWindow.h"
 
 #include "platform/system/FileStream.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 #include "support/gui/BoxRecorder.h"
 #include "tag/ChildProcess.h"
 

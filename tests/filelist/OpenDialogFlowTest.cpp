@@ -66,8 +66,8 @@ private:
 // The application's boxes on screen for as long as it lives.
 class TBoxesOnScreen {
 public:
-    TBoxesOnScreen() : FPrevious(TApplication::Instance()->ReplaceMessageBoxes(std::make_unique<TDialogMessageBoxes>())) {}
-    ~TBoxesOnScreen() { TApplication::Instance()->ReplaceMessageBoxes(std::move(FPrevious)); }
+    TBoxesOnScreen() : FPrevious(ReplaceMessageBoxes(std::make_unique<TDialogMessageBoxes>())) {}
+    ~TBoxesOnScreen() { ReplaceMessageBoxes(std::move(FPrevious)); }
     TBoxesOnScreen(const TBoxesOnScreen&) = delete;
     TBoxesOnScreen& operator=(const TBoxesOnScreen&) = delete;
 

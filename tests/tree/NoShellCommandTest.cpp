@@ -4,100 +4,21 @@
 // The scan reads the program's sources (src/) and the scripts (scripts/);
 // comments are blanked first, so that prose about a call is no hit.
 
+#include "Pattern.h"
+#include "SourceText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
-#include <regex.h>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
-
-enum class TLanguage { Cpp, Shell };
-
-// The text with every comment replaced by blanks, line breaks kept, so that
-// line numbers stay. C++: // and /* */ outside string and character
-// literals. Shell: from a # that begins a word, outside quotes.
-std::string BlankComments(std::string_view Text, TLanguage Language)
-{
-    std::string out(Text);
-    enum class TState { Code, LineComment, BlockComment, Quoted };
-    TState state = TState::Code;
-    char quote = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        const char next = i + 1 < out.size() ? out[i + 1] : '\0';
-        switch (state) {
-        case TState::Code:
-            if (c == '"' || c == '\'') {
-                state = TState::Quoted;
-                quote = c;
-            } else if (Language == TLanguage::Cpp && c == '/' && next == '/') {
-                state = TState::LineComment;
-                out[i] = ' ';
-            } else if (Language == TLanguage::Cpp && c == '/' && next == '*') {
-                state = TState::BlockComment;
-                out[i] = out[i + 1] = ' ';
-                ++i;
-            } else if (Language == TLanguage::Shell && c == '#' &&
-                       (i == 0 || out[i - 1] == ' ' || out[i - 1] == '\t' || out[i - 1] == '\n')) {
-                state = TState::LineComment;
-                out[i] = ' ';
-            }
-            break;
-        case TState::LineComment:
-            if (c == '\n')
-                state = TState::Code;
-            else
-                out[i] = ' ';
-            break;
-        case TState::BlockComment:
-            if (c == '*' && next == '/') {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = TState::Code;
-            } else if (c != '\n') {
-                out[i] = ' ';
-            }
-            break;
-        case TState::Quoted:
-            if (c == '\\' && Language == TLanguage::Cpp)
-                ++i; // an escaped character
-            else if (c == quote || (c == '\n' && Language == TLanguage::Cpp))
-                state = TState::Code;
-            break;
-        }
-    }
-    return out;
-}
-
-// A POSIX extended regular expression, compiled once.
-class TPattern {
-public:
-    TPattern(const char* Name, const char* Expression) : FName(Name)
-    {
-        if (::regcomp(&FRegex, Expression, REG_EXTENDED | REG_NOSUB) != 0)
-            throw std::invalid_argument(std::string("bad pattern: ") + Expression);
-    }
-    ~TPattern() { ::regfree(&FRegex); }
-    TPattern(const TPattern&) = delete;
-    TPattern& operator=(const TPattern&) = delete;
-
-    const char* Name() const { return FName; }
-    bool FoundIn(const std::string& Line) const { return ::regexec(&FRegex, Line.c_str(), 0, nullptr, 0) == 0; }
-
-private:
-    const char* FName;
-    regex_t FRegex;
-};
 
 // Not part of a longer name before it.
 #define WORD_START "(^|[^[:alnum:]_])"
@@ -242,8 +163,7 @@ TEST(NoShellCommand, SourcesAndScriptsStartNoProgramThroughAShell)
             const std::string ext = entry.path().extension().string();
             if (folder.Language == TLanguage::Cpp && ext != ".cpp" && ext != ".h")
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            const std::string text = ReadSource(entry.path());
             const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
             scanned.push_back(name);
             for (const std::string& hit : ScanText(text, folder.Language))

@@ -13,7 +13,18 @@ class QString;
 // the object's classes; null for classes it does not know.
 QAccessibleInterface* CreateAccessible(const QString& ClassName, QObject* Object);
 
-// Registers CreateAccessible with Qt, once however often it is called
-// (TApplication does so when it is created), and takes it back.
+// Registers CreateAccessible with Qt, once however often it is called, and
+// takes it back.
 void InstallAccessibility();
 void RemoveAccessibility();
+
+// Keeps CreateAccessible registered for as long as it lives. The program
+// makes one next to its application object, where it is assembled (main),
+// and so do the GUI tests.
+class TAccessibilityRegistration {
+public:
+    TAccessibilityRegistration() { InstallAccessibility(); }
+    ~TAccessibilityRegistration() { RemoveAccessibility(); }
+    TAccessibilityRegistration(const TAccessibilityRegistration&) = delete;
+    TAccessibilityRegistration& operator=(const TAccessibilityRegistration&) = delete;
+};

@@ -4,27 +4,19 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-class IMessageBoxes;
-
 // The application object: the application title (the caption of the error
-// box), the main form, the event loop, the message boxes in use and the way
-// documents are handed to the desktop. Creating it makes this layer's
-// controls known to assistive technology (Accessibility.h). There is one per
-// process; it is found
-// through QCoreApplication::instance(), so nothing here is a global.
+// box), the main form and the event loop. While it lives, an error that
+// leaves an event handler is shown in the default error box (Dispatch.h) and
+// messages go to boxes on screen (MessageBoxes.h, MessageDialog.h); tests put
+// their own sink and boxes in place of these. There is one per process; it is
+// found through QCoreApplication::instance(), so nothing here is a global.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    // Opens a document with the desktop's default program; the answer is not
-    // examined.
-    using TOpenDocument = std::function<void(const std::string& Path)>;
-
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -43,27 +35,11 @@ public:
     // normally the main form, is closed. Gives the loop's exit code.
     int Run();
 
-    // The boxes every message goes through. Tests swap in their own and get
-    // the previous ones back to put them back afterwards.
-    IMessageBoxes& MessageBoxes() const { return *FMessageBoxes; }
-    std::unique_ptr<IMessageBoxes> ReplaceMessageBoxes(std::unique_ptr<IMessageBoxes> Boxes);
-
-    // How documents are opened: the desktop's default program unless a test
-    // puts a recorder in its place. Gives the previous way.
-    const TOpenDocument& DocumentOpener() const { return FOpenDocument; }
-    TOpenDocument ReplaceDocumentOpener(TOpenDocument Opener);
-
-    // Shows an error that left an event handler in the default error box.
+    // Shows an error that left an event handler in the default error box,
+    // through the installed message boxes.
     void ShowException(std::string_view Message);
 
 private:
     std::string FTitle;
     QPointer<QWidget> FMainForm;
-    std::unique_ptr<IMessageBoxes> FMessageBoxes;
-    TOpenDocument FOpenDocument;
 };
-
-// Runs one event handler. Every control calls its handlers through here: an
-// exception that leaves the handler is shown in the default error box and the
-// program goes on, so that no exception crosses Qt's event loop.
-void Dispatch(const std::function<void()>& Handler);

@@ -1,8 +1,6 @@
 #include "platform/ui/ComboBox.h"
 
 #include "platform/system/WordCompare.h"
-#include "platform/ui/Cp1251Text.h"
-#include "platform/ui/EditorLook.h"
 
 #include <QAbstractItemView>
 #include <QByteArray>
@@ -16,7 +14,13 @@
 
 namespace {
 
-// Each item keeps its bytes here; the text shown is their Windows-1251 form.
+// A colour as a style sheet writes it.
+QString SheetColor(const QColor& Color)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(Color.red()).arg(Color.green()).arg(Color.blue());
+}
+
+// Each item keeps its bytes here; the text shown is their character set's form.
 constexpr int BytesRole = Qt::UserRole;
 
 // Rows of the dropped-down list, ItemHeight pixels each.
@@ -35,21 +39,51 @@ public:
 TComboBox::TComboBox(QWidget* Parent) : QComboBox(Parent)
 {
     setEditable(false);
-    ApplyEditorLook(this);
-    // Styles that drop the list down as a menu over the box ignore the number
-    // of visible items; "combobox-popup: 0" asks for a plain list below the
-    // box instead. Under a style sheet the list takes its colours from the
-    // sheet: those of the box, with a flat edge in the accent colour.
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"
-                                 "QComboBox QAbstractItemView { background: black; color: rgb(64, 192, 255);"
-                                 " selection-background-color: rgb(64, 192, 255); selection-color: black;"
-                                 " border: 1px solid rgb(64, 192, 255); outline: 0; }"));
+    setAutoFillBackground(true);
+    // The dropped-down list is made here, under the style's own settings:
+    // it scrolls without a scroll bar and fills its frame.
     setItemDelegate(new TItemDelegate(this)); // owned by the box
+    UpdateStyleSheet();
     setMaxVisibleItems(DropDownCount);
     setFixedHeight(DefaultHeight);
     // A non-empty placeholder keeps Qt from choosing the first item added:
     // nothing is chosen until someone chooses.
     setPlaceholderText(QStringLiteral(" "));
+}
+
+// Styles that drop the list down as a menu over the box ignore the number of
+// visible items; "combobox-popup: 0" asks for a plain list below the box
+// instead. Under a style sheet the list takes its colours from the sheet:
+// those of the box, with a flat edge in the text colour.
+void TComboBox::UpdateStyleSheet()
+{
+    QString List;
+    if (FColors.Background.isValid())
+        List += QStringLiteral(" background: %1;").arg(SheetColor(FColors.Background));
+    if (FColors.Text.isValid())
+        List += QStringLiteral(" color: %1;").arg(SheetColor(FColors.Text));
+    if (FColors.SelectedBackground.isValid())
+        List += QStringLiteral(" selection-background-color: %1;").arg(SheetColor(FColors.SelectedBackground));
+    if (FColors.SelectedText.isValid())
+        List += QStringLiteral(" selection-color: %1;").arg(SheetColor(FColors.SelectedText));
+    if (FColors.Text.isValid())
+        List += QStringLiteral(" border: 1px solid %1;").arg(SheetColor(FColors.Text));
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } QComboBox QAbstractItemView {") + List +
+                  QStringLiteral(" outline: 0; }"));
+}
+
+void TComboBox::SetColors(const TTextColors& Colors)
+{
+    FColors = Colors;
+    setPalette(WithTextColors(palette(), Colors));
+    UpdateStyleSheet();
+}
+
+void TComboBox::SetCharSet(TCharSet CharSet)
+{
+    FCharSet = CharSet;
+    for (int i = 0; i < count(); ++i)
+        setItemText(i, TextOfBytes(FCharSet, Item(i)));
 }
 
 void TComboBox::SetSorted(bool On)
@@ -102,7 +136,7 @@ void TComboBox::Insert(int Index, std::string_view Item)
 {
     if (Index < 0 || Index > count())
         throw std::out_of_range("TComboBox::Insert: index out of range");
-    insertItem(Index, FromCp1251(Item), QByteArray(Item.data(), static_cast<qsizetype>(Item.size())));
+    insertItem(Index, TextOfBytes(FCharSet, Item), QByteArray(Item.data(), static_cast<qsizetype>(Item.size())));
 }
 
 void TComboBox::Clear()
@@ -117,7 +151,7 @@ void TComboBox::SetItemIndex(int Index)
 
 int TComboBox::IndexOfText(std::string_view Text) const
 {
-    const QString Wanted = FromCp1251(Text);
+    const QString Wanted = TextOfBytes(FCharSet, Text);
     for (int i = 0; i < count(); ++i)
         if (itemText(i).compare(Wanted, Qt::CaseInsensitive) == 0)
             return i;
@@ -130,7 +164,7 @@ std::string TComboBox::Text() const
 }
 
 // Flat: a one-pixel edge, the chosen item's text and a plain arrow, all in
-// the accent colour on black. With the keyboard focus the text is shown
+// the text colour on the background. With the keyboard focus the text is shown
 // selected, as the desktop shows a focused drop-down list.
 void TComboBox::paintEvent(QPaintEvent*)
 {

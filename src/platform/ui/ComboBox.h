@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/CharSet.h"
+#include "platform/ui/TextColors.h"
+
 #include <QComboBox>
+#include <QFont>
 
 #include <string>
 #include <string_view>
@@ -8,12 +12,15 @@
 class QPaintEvent;
 
 // A drop-down list in the manner of the window framework: the user chooses
-// an item and cannot type. A flat border, 19 pixels high, items 11 pixels
-// high, 20 items in view when dropped down; black, with text in the accent
-// colour and the editors' font.
+// an item and cannot type. A flat border in the text colour, 19 pixels high,
+// items 11 pixels high, 20 items in view when dropped down. Its colours,
+// font and character set are properties; by default the style's colours,
+// the application's font and the Western character set. The dropped-down
+// list has the box's colours, a flat edge in the text colour and no scroll
+// bar; a focused box shows its chosen item as selected text.
 //
-// Items are Windows-1251 byte strings, shown through the Windows-1251 table.
-// No item is chosen (ItemIndex -1) until the program or the user chooses one.
+// Items are byte strings, shown through the character set. No item is
+// chosen (ItemIndex -1) until the program or the user chooses one.
 class TComboBox : public QComboBox {
     Q_OBJECT
 
@@ -52,9 +59,27 @@ public:
     // The bytes of the chosen item; empty when none is chosen.
     std::string Text() const;
 
+    // The colours of the text, the box and selected text, in the box and in
+    // its dropped-down list.
+    const TTextColors& Colors() const { return FColors; }
+    void SetColors(const TTextColors& Colors);
+
+    // The font of the box and its dropped-down list's rows.
+    QFont Font() const { return font(); }
+    void SetFont(const QFont& Font) { setFont(Font); }
+
+    // Changing the character set keeps the items' bytes, which then show as
+    // the new character set has them.
+    TCharSet CharSet() const { return FCharSet; }
+    void SetCharSet(TCharSet CharSet);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    void UpdateStyleSheet();
+
     bool FSorted = false;
+    TTextColors FColors;
+    TCharSet FCharSet = TCharSet::Western;
 };

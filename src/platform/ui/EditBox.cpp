@@ -1,8 +1,6 @@
 #include "platform/ui/EditBox.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Cp1251Text.h"
-#include "platform/ui/EditorLook.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +45,7 @@ std::pair<int, Qt::KeyboardModifiers> KeyOf(char Control)
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-    ApplyEditorLook(this);
+    setAutoFillBackground(true);
     QPalette Colours = palette();
     // The shades of the sunken edge, as the classic desktop draws it.
     Colours.setColor(QPalette::Dark, QColor(128, 128, 128));
@@ -68,32 +66,47 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
 
 std::string TEdit::Text() const
 {
-    return ToCp1251(text());
+    return BytesOfText(FCharSet, text());
 }
 
 void TEdit::SetText(std::string_view Bytes)
 {
-    setText(FromCp1251(Bytes));
+    setText(TextOfBytes(FCharSet, Bytes));
+}
+
+void TEdit::SetColors(const TTextColors& Colors)
+{
+    FColors = Colors;
+    setPalette(WithTextColors(palette(), Colors));
+}
+
+void TEdit::SetCharSet(TCharSet CharSet)
+{
+    if (CharSet == FCharSet)
+        return;
+    const std::string Bytes = Text();
+    FCharSet = CharSet;
+    SetText(Bytes);
 }
 
 std::size_t TEdit::Room() const
 {
     if (FMaxLength == 0)
         return std::numeric_limits<std::size_t>::max();
-    const std::size_t Kept = ToCp1251(text()).size() - ToCp1251(selectedText()).size();
+    const std::size_t Kept = BytesOfText(FCharSet, text()).size() - BytesOfText(FCharSet, selectedText()).size();
     const auto Limit = static_cast<std::size_t>(FMaxLength);
     return Kept >= Limit ? 0 : Limit - Kept;
 }
 
 bool TEdit::InsertLimited(const QString& Text)
 {
-    std::string Bytes = ToCp1251(Text);
+    std::string Bytes = BytesOfText(FCharSet, Text);
     const std::size_t Left = Room();
     if (Bytes.size() > Left)
         Bytes.resize(Left);
     if (Bytes.empty())
         return false;
-    insert(FromCp1251(Bytes));
+    insert(TextOfBytes(FCharSet, Bytes));
     return true;
 }
 
@@ -138,14 +151,14 @@ bool TEdit::event(QEvent* Event)
     // which types nothing. The box still acts on the key (Ctrl+A selects
     // all) but is not given the text, which Qt would insert.
     if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) &&
-        IsPrintable(Cp1251ByteOf(Chars.front()))) {
+        IsPrintable(ByteOfChar(FCharSet, Chars.front()))) {
         QKeyEvent Textless(QEvent::KeyPress, Key->key(), Key->modifiers(), QString(), Key->isAutoRepeat());
         QLineEdit::event(&Textless);
         Key->setAccepted(Textless.isAccepted());
         return true;
     }
     if (Chars.size() == 1) {
-        const char Typed = Cp1251ByteOf(Chars.front());
+        const char Typed = ByteOfChar(FCharSet, Chars.front());
         const char Kept = Filter(Typed);
         if (Kept == '\0')
             Key->accept();
@@ -156,12 +169,12 @@ bool TEdit::event(QEvent* Event)
     // Several characters from one key (a compose sequence, say): each is a
     // typed character of its own.
     for (const uint Char : Chars)
-        if (!IsPrintable(Cp1251ByteOf(Char)))
+        if (!IsPrintable(ByteOfChar(FCharSet, Char)))
             return QLineEdit::event(Event);
     QString Kept;
     for (const uint Char : Chars)
-        if (const char Byte = Filter(Cp1251ByteOf(Char)); IsPrintable(Byte))
-            Kept += Cp1251CharOf(Byte);
+        if (const char Byte = Filter(ByteOfChar(FCharSet, Char)); IsPrintable(Byte))
+            Kept += CharOfByte(FCharSet, Byte);
     if (!isReadOnly() && !Kept.isEmpty() && !InsertLimited(Kept))
         QApplication::beep();
     Key->accept();
@@ -171,8 +184,8 @@ bool TEdit::event(QEvent* Event)
 void TEdit::Type(QKeyEvent* Event, char Key, bool Changed)
 {
     if (IsPrintable(Key)) {
-        // The character itself, as Windows-1251 has it, within the limit.
-        if (!isReadOnly() && !InsertLimited(QString(Cp1251CharOf(Key))))
+        // The character itself, as the character set has it, within the limit.
+        if (!isReadOnly() && !InsertLimited(QString(CharOfByte(FCharSet, Key))))
             QApplication::beep();
         Event->accept();
         return;
@@ -214,13 +227,13 @@ void TEdit::inputMethodEvent(QInputMethodEvent* Event)
     // cut to the room left.
     std::string Bytes;
     for (const uint Char : Event->commitString().toUcs4())
-        if (const char Byte = Filter(Cp1251ByteOf(Char)); IsPrintable(Byte))
+        if (const char Byte = Filter(ByteOfChar(FCharSet, Char)); IsPrintable(Byte))
             Bytes += Byte;
     const std::size_t Left = Room();
     if (Bytes.size() > Left)
         Bytes.resize(Left);
     QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
-    Limited.setCommitString(FromCp1251(Bytes), Event->replacementStart(), Event->replacementLength());
+    Limited.setCommitString(TextOfBytes(FCharSet, Bytes), Event->replacementStart(), Event->replacementLength());
     QLineEdit::inputMethodEvent(&Limited);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/CharSet.h"
+#include "platform/ui/TextColors.h"
+
 #include <QClipboard>
+#include <QFont>
 #include <QLineEdit>
 
 #include <functional>
@@ -13,13 +17,14 @@ class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
 
-// A single-line edit box in the manner of the window framework: black, with
-// text in the accent colour, a sunken three-dimensional border and a fixed
-// height of 19 pixels, using the Cyrillic (Windows-1251) character set.
+// A single-line edit box in the manner of the window framework: a sunken
+// three-dimensional border and a fixed height of 19 pixels. Its colours,
+// font and character set are properties; by default the style's colours,
+// the application's font and the Western character set.
 //
-// Text goes in and out as Windows-1251 bytes. What the user types or pastes
-// is kept to the characters Windows-1251 has: any other character becomes
-// "?", so that one character in the box is one byte.
+// Text goes in and out as bytes of the box's character set. What the user
+// types or pastes is kept to the characters the character set has: any
+// other character becomes "?", so that one character in the box is one byte.
 //
 // OnKeyPress sees every typed character first: a key press whose text is one
 // character other than DEL, printable or a control character (Backspace,
@@ -43,16 +48,28 @@ public:
 
     explicit TEdit(QWidget* Parent = nullptr);
 
-    // The text as Windows-1251 bytes.
+    // The text as bytes of the character set.
     std::string Text() const;
     void SetText(std::string_view Bytes);
+
+    // The colours of the text, the box and selected text.
+    const TTextColors& Colors() const { return FColors; }
+    void SetColors(const TTextColors& Colors);
+
+    QFont Font() const { return font(); }
+    void SetFont(const QFont& Font) { setFont(Font); }
+
+    // Changing the character set keeps the text's bytes, which then show as
+    // the new character set has them.
+    TCharSet CharSet() const { return FCharSet; }
+    void SetCharSet(TCharSet CharSet);
 
     // The most bytes the user may bring the text to; 0 means no limit.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Length) { FMaxLength = Length < 0 ? 0 : Length; }
 
     // Pastes the clipboard's text as the user's paste does: up to its first
-    // line break, converted to Windows-1251 and cut to the room left.
+    // line break, converted to the character set and cut to the room left.
     void PasteText(QClipboard::Mode Mode = QClipboard::Clipboard);
 
     TKeyPressEvent OnKeyPress;
@@ -71,11 +88,13 @@ private:
     char Filter(char Key);
     // A typed key press after the filter let it through as Key.
     void Type(QKeyEvent* Event, char Key, bool Changed);
-    // Inserts text as the user's own: converted to Windows-1251 and cut to
-    // the room the limit leaves. Gives false when nothing fitted.
+    // Inserts text as the user's own: converted to the character set and cut
+    // to the room the limit leaves. Gives false when nothing fitted.
     bool InsertLimited(const QString& Text);
     // How many more bytes the user may add in place of the selection.
     std::size_t Room() const;
 
     int FMaxLength = 0;
+    TTextColors FColors;
+    TCharSet FCharSet = TCharSet::Western;
 };

@@ -1,6 +1,6 @@
 #include "platform/ui/Form.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,10 +15,19 @@ TForm::TForm(QWidget* Parent)
     : QWidget(Parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, Qt::black);
-    setPalette(Colours);
     setAutoFillBackground(true);
+}
+
+QColor TForm::Color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TForm::SetColor(const QColor& Color)
+{
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Color);
+    setPalette(Colours);
 }
 
 void TForm::SetClientSize(int Width, int Height)

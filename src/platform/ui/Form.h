@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -12,8 +13,9 @@ class QDropEvent;
 class QShowEvent;
 
 // A top-level window of fixed client size: title bar with system menu,
-// minimise and close boxes, no maximise box, no resizing border. Black, and
-// placed at the centre of the screen when first shown.
+// minimise and close boxes, no maximise box, no resizing border. Filled with
+// its colour (by default the style's window colour), and placed at the
+// centre of the screen when first shown.
 //
 // While registered with DragAcceptFiles(true) it accepts dropped URLs and
 // hands their names to OnDropFiles; otherwise it refuses drops.
@@ -29,6 +31,9 @@ public:
     explicit TForm(QWidget* Parent = nullptr);
 
     void SetClientSize(int Width, int Height);
+
+    QColor Color() const;
+    void SetColor(const QColor& Color);
 
     void DragAcceptFiles(bool Accept);
     bool AcceptsFiles() const { return FAcceptFiles; }

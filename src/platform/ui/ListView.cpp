@@ -1,8 +1,8 @@
 #include "platform/ui/ListView.h"
 
 #include "platform/system/CodePages.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Cp1251Text.h"
+#include "platform/ui/CharSet.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -131,7 +131,7 @@ void TListView::SetDisplayText(TDisplayText DisplayText)
 QString TListView::Display(const std::string& Bytes) const
 {
     if (FDisplayText == TDisplayText::Cyrillic)
-        return FromCp1251(Bytes);
+        return TextOfBytes(TCharSet::Cyrillic, Bytes);
     return QString::fromStdString(SystemTextToUtf8(Bytes));
 }
 

@@ -40,7 +40,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
 // and adding an item take (amortised) constant time, and a repaint draws
 // only the rows that can be seen.
 //
-// Every event handler is run through Dispatch (Application.h), so an
+// Every event handler is run through Dispatch (Dispatch.h), so an
 // exception that leaves a handler is shown and does not reach Qt.
 class TListView : public QAbstractScrollArea {
     Q_OBJECT
@@ -212,7 +212,7 @@ private:
     QColor FFontColor{Qt::white};
 
     unsigned FGeneration = 0;
-    TListViewEvents FAccessibleEvents{*this};
+    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; }};
 
     int FUpdateCount = 0;
     bool FRangesDirty = false;

@@ -1,8 +1,7 @@
 #include "platform/ui/ListViewEvents.h"
 
-#include "platform/ui/ListView.h"
-
 #include <QMetaObject>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -31,16 +30,16 @@ TListViewEvents::TRowChange* TListViewEvents::Row(int Item)
 {
     if (FManyRows)
         return nullptr;
-    const auto found = std::find_if(FRows.begin(), FRows.end(), [Item](const TRowChange& Change) {
+    const auto found = std::find_if(FChanged.begin(), FChanged.end(), [Item](const TRowChange& Change) {
         return Change.Item == Item;
     });
-    if (found != FRows.end())
+    if (found != FChanged.end())
         return &*found;
-    if (FRows.size() < static_cast<size_t>(MostRowEvents))
-        return &FRows.emplace_back(TRowChange{Item, {}, false});
+    if (FChanged.size() < static_cast<size_t>(MostRowEvents))
+        return &FChanged.emplace_back(TRowChange{Item, {}, false});
     // Too many rows to tell one by one: the list is told as a whole.
     FManyRows = true;
-    FRows.clear();
+    FChanged.clear();
     return nullptr;
 }
 
@@ -80,7 +79,7 @@ void TListViewEvents::Reset()
         return;
     // Everything gathered so far is about rows that are gone.
     FReset = true;
-    FRows.clear();
+    FChanged.clear();
     FManyRows = false;
     FAnyState = false;
     FFirstText = FLastText = -1;
@@ -96,7 +95,8 @@ void TListViewEvents::FocusEntered()
 void TListViewEvents::Send()
 {
     FScheduled = false;
-    const int count = FList.Count();
+    const TRows rows = FRows();
+    const int count = rows.Count;
     if (FReset) {
         QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::ModelReset);
         Emit(event);
@@ -119,7 +119,7 @@ void TListViewEvents::Send()
                 Emit(event);
             }
         } else {
-            for (const TRowChange& Change : FRows) {
+            for (const TRowChange& Change : FChanged) {
                 if (Change.Item >= count)
                     continue;
                 if (Change.States.selected || Change.States.focused) {
@@ -136,7 +136,7 @@ void TListViewEvents::Send()
         }
     }
     // The row with the keyboard's focus, once the list has the focus.
-    const int focused = FList.ItemFocused();
+    const int focused = rows.Focused;
     if (FFocus && FList.hasFocus() && focused >= 0 && focused < count) {
         QAccessibleEvent event(&FList, QAccessible::Focus);
         event.setChild(focused);
@@ -144,7 +144,7 @@ void TListViewEvents::Send()
     }
     FReset = false;
     FFirstInserted = FLastInserted = -1;
-    FRows.clear();
+    FChanged.clear();
     FManyRows = false;
     FAnyState = false;
     FFirstText = FLastText = -1;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-class TListView;
+class QWidget;
 
 // Tells assistive technology (screen readers and the like) what changed in a
 // list view's rows. Changes are gathered while a handler runs and sent
@@ -21,7 +21,16 @@ public:
     // Up to this many changed rows are told one by one.
     static constexpr int MostRowEvents = 16;
 
-    explicit TListViewEvents(TListView& List) : FList(List) {}
+    // The list's rows as they are when the events are sent: how many, and
+    // the one with the focus rectangle (-1 for none).
+    struct TRows {
+        int Count;
+        int Focused;
+    };
+    using TRowsNow = std::function<TRows()>;
+
+    // List is the widget the events are about; Rows tells its rows.
+    TListViewEvents(QWidget& List, TRowsNow Rows) : FList(List), FRows(std::move(Rows)) {}
 
     TListViewEvents(const TListViewEvents&) = delete;
     TListViewEvents& operator=(const TListViewEvents&) = delete;
@@ -55,14 +64,15 @@ private:
     void Send();
     void Emit(QAccessibleEvent& Event) const;
 
-    TListView& FList;
+    QWidget& FList;
+    TRowsNow FRows;
     TSink FSink;
     bool FScheduled = false;
     bool FReset = false;
     int FFirstInserted = -1;
     int FLastInserted = -1;
-    std::vector<TRowChange> FRows; // up to MostRowEvents
-    bool FManyRows = false;        // more rows changed than FRows holds
+    std::vector<TRowChange> FChanged; // up to MostRowEvents
+    bool FManyRows = false;           // more rows changed than FChanged holds
     bool FAnyState = false;
     int FFirstText = -1;
     int FLastText = -1;

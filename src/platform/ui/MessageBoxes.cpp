@@ -1,7 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include "platform/system/CodePages.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationSlot.h"
 
 #include <stdexcept>
 
@@ -30,22 +30,35 @@ TMessageBox ConfirmationBox(std::string_view Text)
 
 namespace {
 
-IMessageBoxes& Boxes()
-{
-    TApplication* App = TApplication::Instance();
-    if (!App)
-        throw std::logic_error("message box without a TApplication");
-    return App->MessageBoxes();
-}
+struct TInstalledBoxes {
+    std::unique_ptr<IMessageBoxes> Boxes;
+};
 
 } // namespace
 
+std::unique_ptr<IMessageBoxes> ReplaceMessageBoxes(std::unique_ptr<IMessageBoxes> Boxes)
+{
+    TInstalledBoxes* Installed = ApplicationSlot<TInstalledBoxes>();
+    if (!Installed)
+        throw std::logic_error("message boxes without an application object");
+    Installed->Boxes.swap(Boxes);
+    return Boxes;
+}
+
+IMessageBoxes& InstalledMessageBoxes()
+{
+    const TInstalledBoxes* Installed = ApplicationSlot<TInstalledBoxes>();
+    if (!Installed || !Installed->Boxes)
+        throw std::logic_error("a message box while no message boxes are installed");
+    return *Installed->Boxes;
+}
+
 void ShowInformation(std::string_view Text)
 {
-    Boxes().Show(InformationBox(Text));
+    InstalledMessageBoxes().Show(InformationBox(Text));
 }
 
 TModalResult AskYesNo(std::string_view Text)
 {
-    return Boxes().Show(ConfirmationBox(Text));
+    return InstalledMessageBoxes().Show(ConfirmationBox(Text));
 }

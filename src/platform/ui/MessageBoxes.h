@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +26,22 @@ struct TMessageBox {
     int CancelButton;  // chosen by Escape
 };
 
-// Where boxes are shown. The application owns one; tests put one in its place
-// that records the boxes and answers them without showing anything.
+// Where boxes are shown. The application installs the boxes on screen
+// (MessageDialog.h); tests put ones in their place that record the boxes and
+// answer them without showing anything.
 class IMessageBoxes {
 public:
     virtual ~IMessageBoxes() = default;
     virtual TModalResult Show(const TMessageBox& Box) = 0;
 };
+
+// Installs the boxes every message goes through, for as long as the running
+// application object lives, and gives back the ones they replace (null when
+// there were none). Throws std::logic_error while there is no application
+// object.
+std::unique_ptr<IMessageBoxes> ReplaceMessageBoxes(std::unique_ptr<IMessageBoxes> Boxes);
+// The installed boxes; throws std::logic_error when none are installed.
+IMessageBoxes& InstalledMessageBoxes();
 
 // The boxes of the program. Texts are system text (file names included):
 // bytes that are not UTF-8 show as Windows-1252 characters.
@@ -45,7 +55,7 @@ TMessageBox InformationBox(std::string_view Text);
 // Caption "Confirm", the question icon, "&Yes" (Enter) and "&No" (Escape).
 TMessageBox ConfirmationBox(std::string_view Text);
 
-// Shown through the application's boxes.
+// Shown through the installed boxes.
 void ShowInformation(std::string_view Text);
 // Yes, No, or Closed when the box is closed by its title bar.
 TModalResult AskYesNo(std::string_view Text);

@@ -1,6 +1,6 @@
 #include "platform/ui/PictureButton.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

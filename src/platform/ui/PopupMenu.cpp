@@ -1,7 +1,7 @@
 #include "platform/ui/PopupMenu.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dispatch.h"
 
 #include <QImage>
 #include <QPainter>

@@ -45,6 +45,23 @@ TEST(Accessibility, TheFactoryKnowsOnlyThisLayersClasses)
     EXPECT_EQ(CreateAccessible(QStringLiteral("TListView"), &Plain), nullptr);
 }
 
+// The layer's controls are known to assistive technology while a
+// registration lives (the test program holds one, as the program does), and
+// only then: a panel made without one is a plain widget to Qt.
+TEST(Accessibility, TheControlsAreKnownWhileARegistrationLives)
+{
+    TForm Form;
+    RemoveAccessibility();
+    {
+        const TAccessibilityRegistration Registration;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(new TPanel(&Form))->role(), QAccessible::Pane);
+    }
+    QAccessibleInterface* Unknown = QAccessible::queryAccessibleInterface(new TPanel(&Form));
+    InstallAccessibility();
+    ASSERT_NE(Unknown, nullptr);
+    EXPECT_NE(Unknown->role(), QAccessible::Pane);
+}
+
 class PopupMenuAccessible : public ::testing::Test {
 protected:
     PopupMenuAccessible()

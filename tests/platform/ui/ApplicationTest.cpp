@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Dispatch.h"
 #include "support/gui/BoxRecorder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace {
 
+// The sink the application installs: an error that leaves a dispatched
+// handler is shown in the default error box under the application's title.
 class Dispatching : public ::testing::Test {
 protected:
     void SetUp() override

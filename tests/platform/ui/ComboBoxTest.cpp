@@ -4,6 +4,10 @@
 #include "tag/Genres.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -106,6 +110,7 @@ TEST_F(GenreListTest, FindsTextWithoutRegardToCase)
 TEST(ComboBoxTest, FindsCyrillicTextWithoutRegardToCase)
 {
     TComboBox Box;
+    Box.SetCharSet(TCharSet::Cyrillic);
     Box.Add("Rock");
     Box.Add("\xC0\xE1\xA8"); // "АбЁ"
     EXPECT_EQ(Box.IndexOfText("\xE0\xC1\xB8"), 1); // "аБё"
@@ -115,10 +120,28 @@ TEST(ComboBoxTest, FindsCyrillicTextWithoutRegardToCase)
 TEST(ComboBoxTest, ShowsItemsThroughWindows1251)
 {
     TComboBox Box;
+    Box.SetCharSet(TCharSet::Cyrillic);
     Box.Add("\xD0\xEE\xEA"); // "Рок"
     Box.SetItemIndex(0);
     EXPECT_EQ(Box.itemText(0), QString::fromUtf8("Рок"));
     EXPECT_EQ(Box.Text(), "\xD0\xEE\xEA");
+}
+
+// Items added before the character set changes show as the new one has
+// them; their bytes, the chosen item and the search by text stay right.
+TEST(ComboBoxTest, ChangingTheCharacterSetShowsTheItemsAnew)
+{
+    TComboBox Box;
+    EXPECT_EQ(Box.CharSet(), TCharSet::Western);
+    Box.Add("\xD0\xEE\xEA");
+    Box.SetItemIndex(0);
+    EXPECT_EQ(Box.itemText(0), QString::fromUtf8("Ðîê"));
+    EXPECT_EQ(Box.IndexOfText("\xF0\xCE\xCA"), 0); // "ðÎÊ"
+    Box.SetCharSet(TCharSet::Cyrillic);
+    EXPECT_EQ(Box.itemText(0), QString::fromUtf8("Рок"));
+    EXPECT_EQ(Box.currentText(), QString::fromUtf8("Рок"));
+    EXPECT_EQ(Box.Text(), "\xD0\xEE\xEA");
+    EXPECT_EQ(Box.IndexOfText("\xF0\xCE\xCA"), 0); // "рОК"
 }
 
 TEST(ComboBoxTest, SortedAddPlacesEqualTextsAfterTheOnesThere)
@@ -160,17 +183,55 @@ TEST(ComboBoxTest, IndicesOutOfRange)
     EXPECT_EQ(Box.ItemIndex(), -1);
 }
 
-TEST(ComboBoxTest, LooksLikeTheEditors)
+// The editors' black, accent and "Small Fonts" are the window's setting now
+// (tests/app/WindowLookTest.cpp); the box itself has neutral defaults.
+TEST(ComboBoxTest, IsAFlatListOfElevenPixelRowsWithTheStylesColoursAndTheApplicationsFontByDefault)
 {
     TComboBox Box;
     for (int i = 0; i < 30; ++i)
         Box.Add(std::to_string(i));
     EXPECT_FALSE(Box.isEditable());
     EXPECT_EQ(Box.height(), 19);
-    EXPECT_EQ(Box.palette().color(QPalette::Base), QColor(Qt::black));
-    EXPECT_EQ(Box.palette().color(QPalette::Text), QColor(64, 192, 255));
-    EXPECT_EQ(Box.font().pixelSize(), 9);
+    const QPalette Style = QApplication::palette(&Box);
+    for (const QPalette::ColorRole Role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(Box.palette().color(Role), Style.color(Role)) << Role;
+    EXPECT_EQ(Box.Font(), QApplication::font(&Box));
     EXPECT_EQ(Box.view()->sizeHintForRow(0), 11);
+}
+
+// Colours set after the box is made, as the window sets them: the box and
+// its dropped-down list show them, the list with a flat edge in the text
+// colour, no scroll bar and nothing of its frame around it.
+TEST(ComboBoxTest, TheBoxAndItsDroppedDownListShowTheColoursSet)
+{
+    const QColor Accent(64, 192, 255);
+    const QColor Dark(0, 0, 40);
+    TComboBox Box;
+    for (int i = 0; i < 30; ++i)
+        Box.Add(std::to_string(i));
+    Box.SetItemIndex(1);
+    const TTextColors Colors{Accent, Dark, Dark, Accent};
+    Box.SetColors(Colors);
+    EXPECT_EQ(Box.Colors(), Colors);
+    Box.resize(120, TComboBox::DefaultHeight);
+    Box.show();
+
+    const QImage Closed = Box.grab().toImage();
+    EXPECT_EQ(Closed.pixelColor(0, 9), Accent); // the edge
+    EXPECT_EQ(Closed.pixelColor(3, 1), Dark);   // inside, clear of the text
+
+    Box.showPopup();
+    QAbstractItemView* View = Box.view();
+    ASSERT_TRUE(View->isVisible());
+    QWidget* Popup = View->window();
+    EXPECT_EQ(View->geometry(), Popup->rect());
+    EXPECT_FALSE(View->verticalScrollBar()->isVisible());
+    const QImage List = Popup->grab().toImage();
+    const int Right = List.width() - 1;
+    EXPECT_EQ(List.pixelColor(0, 5), Accent);     // the flat edge
+    EXPECT_EQ(List.pixelColor(Right, 5), Accent); // also where a scroll bar would stand
+    EXPECT_EQ(List.pixelColor(Right - 3, 5), Dark); // the first row, not chosen
+    Box.hidePopup();
 }
 
 // Dropped down, the list shows 20 rows of 11 pixels.

@@ -1,10 +1,12 @@
 #include "platform/ui/EditBox.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QImage>
+#include <QPalette>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,13 +59,91 @@ protected:
     TEdit Edit;
 };
 
-TEST_F(EditBoxTest, LooksLikeTheEditors)
+// The editors' black, accent and "Small Fonts" are the window's setting now
+// (tests/app/WindowLookTest.cpp); the box itself has neutral defaults.
+TEST_F(EditBoxTest, IsNineteenPixelsHighWithTheStylesColoursAndTheApplicationsFontByDefault)
 {
     EXPECT_EQ(Edit.height(), 19);
+    const QPalette Style = QApplication::palette(&Edit);
+    for (const QPalette::ColorRole Role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(Edit.palette().color(Role), Style.color(Role)) << Role;
+    EXPECT_EQ(Edit.Font(), QApplication::font(&Edit));
+    EXPECT_EQ(Edit.CharSet(), TCharSet::Western);
+}
+
+TEST_F(EditBoxTest, TakesItsColoursAndKeepsItsSunkenEdge)
+{
+    const TTextColors Colors{QColor(64, 192, 255), Qt::black, Qt::black, QColor(64, 192, 255)};
+    Edit.SetColors(Colors);
+    EXPECT_EQ(Edit.Colors(), Colors);
     EXPECT_EQ(Edit.palette().color(QPalette::Base), QColor(Qt::black));
     EXPECT_EQ(Edit.palette().color(QPalette::Text), QColor(64, 192, 255));
-    EXPECT_TRUE(Edit.font().bold());
-    EXPECT_EQ(Edit.font().pixelSize(), 9);
+    EXPECT_EQ(Edit.palette().color(QPalette::Highlight), QColor(64, 192, 255));
+    EXPECT_EQ(Edit.palette().color(QPalette::HighlightedText), QColor(Qt::black));
+    EXPECT_EQ(Edit.palette().color(QPalette::Dark), QColor(128, 128, 128));
+    EXPECT_EQ(Edit.palette().color(QPalette::Light), QColor(Qt::white));
+
+    // Painted: the box's inside in the background colour, the edge sunken.
+    Edit.resize(60, 19);
+    const QImage Shot = Edit.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(50, 9), QColor(Qt::black));
+    EXPECT_EQ(Shot.pixelColor(0, 9), QColor(128, 128, 128));
+    EXPECT_EQ(Shot.pixelColor(59, 9), QColor(Qt::white));
+}
+
+TEST_F(EditBoxTest, AFontSetIsTheBoxsFont)
+{
+    QFont Font(QStringLiteral("DejaVu Sans"));
+    Font.setPixelSize(9);
+    Font.setBold(true);
+    Edit.SetFont(Font);
+    EXPECT_EQ(Edit.Font(), Font);
+    EXPECT_EQ(Edit.font(), Font);
+}
+
+struct TCharSetCase {
+    const char* Name;
+    TCharSet CharSet;
+    std::string Bytes;
+    const char* Shown; // UTF-8
+};
+
+class EditBoxCharSet : public EditBoxTest, public ::testing::WithParamInterface<TCharSetCase> {};
+
+// Bytes go in and come out unchanged, shown as the character set has them;
+// typed characters become the character set's bytes, "?" where it lacks one.
+TEST_P(EditBoxCharSet, ShowsAndTakesTheBytesOfItsCharacterSet)
+{
+    const TCharSetCase& C = GetParam();
+    Edit.SetCharSet(C.CharSet);
+    Edit.SetText(C.Bytes);
+    EXPECT_EQ(Edit.text(), QString::fromUtf8(C.Shown));
+    EXPECT_EQ(Edit.Text(), C.Bytes);
+    Edit.clear();
+    Type(QString::fromUtf8(C.Shown) + QString::fromUtf8("中"));
+    EXPECT_EQ(Edit.Text(), C.Bytes + "?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditBoxCharSet,
+    ::testing::Values(TCharSetCase{"WesternAscii", TCharSet::Western, "Song 7", "Song 7"},
+                      TCharSetCase{"WesternLetters", TCharSet::Western, "\xC0\xE9\x80\xB9", "Àé€¹"},
+                      TCharSetCase{"CyrillicAscii", TCharSet::Cyrillic, "Song 7", "Song 7"},
+                      TCharSetCase{"CyrillicLetters", TCharSet::Cyrillic, "\xC0\xE9\x88\xB9", "Ай€№"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(EditBoxTest, ChangingTheCharacterSetKeepsTheBytes)
+{
+    Edit.SetText("\xC0\xE1");
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Àá"));
+    Edit.SetCharSet(TCharSet::Cyrillic);
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Аб"));
+    EXPECT_EQ(Edit.Text(), "\xC0\xE1");
+    // A letter Western lacks is typed as "?" once the box is Western again.
+    Edit.SetCharSet(TCharSet::Western);
+    Edit.end(false);
+    Type(QString::fromUtf8("Ж"));
+    EXPECT_EQ(Edit.Text(), "\xC0\xE1?");
 }
 
 TEST_F(EditBoxTest, FilterSeesEveryTypedCharacterFirst)
@@ -278,7 +358,17 @@ TEST_F(EditBoxTest, TextSetLongerThanTheLimitIsShownWholeAndCannotGrow)
     EXPECT_EQ(Edit.Text(), "9001");
 }
 
-TEST_F(EditBoxTest, TypedCharactersBecomeWindows1251Bytes)
+// The box in the Cyrillic character set, as the window's editors are.
+class CyrillicEditBox : public EditBoxTest {
+protected:
+    void SetUp() override
+    {
+        EditBoxTest::SetUp();
+        Edit.SetCharSet(TCharSet::Cyrillic);
+    }
+};
+
+TEST_F(CyrillicEditBox, TypedCharactersBecomeWindows1251Bytes)
 {
     std::string Seen;
     Edit.OnKeyPress = [&](TEdit*, char& Key) { Seen += Key; };
@@ -288,7 +378,7 @@ TEST_F(EditBoxTest, TypedCharactersBecomeWindows1251Bytes)
     EXPECT_EQ(Edit.text(), QString::fromUtf8("Жё?€"));
 }
 
-TEST_F(EditBoxTest, CharacterOutsideTheBasicPlaneIsOneQuestionMark)
+TEST_F(CyrillicEditBox, CharacterOutsideTheBasicPlaneIsOneQuestionMark)
 {
     Edit.SetMaxLength(2);
     Press(Qt::Key_unknown, QString::fromUtf8("\U0001F600"));
@@ -296,14 +386,14 @@ TEST_F(EditBoxTest, CharacterOutsideTheBasicPlaneIsOneQuestionMark)
     EXPECT_EQ(Edit.Text(), "?a");
 }
 
-TEST_F(EditBoxTest, PastedTextBecomesWindows1251Bytes)
+TEST_F(CyrillicEditBox, PastedTextBecomesWindows1251Bytes)
 {
     SetClipboard(QString::fromUtf8("Я\u4e2dz"));
     ShiftInsert();
     EXPECT_EQ(Edit.Text(), "\xDF?z");
 }
 
-TEST_F(EditBoxTest, BytesAreShownThroughWindows1251)
+TEST_F(CyrillicEditBox, BytesAreShownThroughWindows1251)
 {
     Edit.SetText("\xC0\xE1 \xB9");
     EXPECT_EQ(Edit.text(), QString::fromUtf8("Аб №"));
@@ -340,15 +430,13 @@ private:
 TEST_F(EditBoxTest, FilterThatThrowsDiscardsTheCharacter)
 {
     std::vector<TMessageBox> Boxes;
-    TApplication* App = TApplication::Instance();
-    ASSERT_NE(App, nullptr);
-    auto Previous = App->ReplaceMessageBoxes(std::make_unique<TBoxRecorder>(Boxes));
+    auto Previous = ReplaceMessageBoxes(std::make_unique<TBoxRecorder>(Boxes));
     Edit.OnKeyPress = [](TEdit*, char& Key) {
         if (Key == 'x')
             throw std::runtime_error("no x");
     };
     Type(QStringLiteral("axb"));
-    App->ReplaceMessageBoxes(std::move(Previous));
+    ReplaceMessageBoxes(std::move(Previous));
     EXPECT_EQ(Edit.Text(), "ab");
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Type, TMsgDlgType::Error);

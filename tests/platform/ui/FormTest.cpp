@@ -1,12 +1,17 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/Panel.h"
 #include "support/gui/BoxRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QUrl>
 
@@ -36,9 +41,12 @@ TEST(Form, HasAFixedClientSizeAndNoMaximiseBox)
     EXPECT_EQ(Form.size(), QSize(320, 410));
 }
 
+// Black is the window's setting now, given to the form as its colour; a form
+// of its own is in the style's window colour (below).
 TEST(Form, IsBlackAndPlacedAtTheScreensCentreWhenFirstShown)
 {
     TForm Form;
+    Form.SetColor(Qt::black);
     Form.SetClientSize(320, 410);
     Form.move(0, 0);
     Form.show();
@@ -54,6 +62,31 @@ TEST(Form, IsBlackAndPlacedAtTheScreensCentreWhenFirstShown)
     Form.move(10, 20);
     Form.show();
     EXPECT_EQ(Form.pos(), QPoint(10, 20));
+}
+
+// A form and a panel fill their area with their colour: by default the
+// style's window colour, else the colour set.
+TEST(Form, FormsAndPanelsPaintTheirColour)
+{
+    TForm Form;
+    Form.SetClientSize(80, 60);
+    auto* Panel = new TPanel(&Form);
+    Panel->setGeometry(40, 0, 40, 60);
+    Form.show();
+    const QColor Style = QApplication::palette(&Form).color(QPalette::Window);
+    EXPECT_EQ(Form.Color(), Style);
+    EXPECT_EQ(Panel->Color(), Style);
+    QImage Shot = Form.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(10, 30), Style);
+    EXPECT_EQ(Shot.pixelColor(60, 30), Style);
+
+    Form.SetColor(QColor(0, 0, 40));
+    Panel->SetColor(QColor(64, 192, 255));
+    EXPECT_EQ(Form.Color(), QColor(0, 0, 40));
+    EXPECT_EQ(Panel->Color(), QColor(64, 192, 255));
+    Shot = Form.grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(10, 30), QColor(0, 0, 40));
+    EXPECT_EQ(Shot.pixelColor(60, 30), QColor(64, 192, 255));
 }
 
 // A form whose drops are recorded.

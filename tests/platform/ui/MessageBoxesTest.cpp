@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -86,6 +89,27 @@ TEST(AskYesNo, GivesTheAnswerOfTheApplicationsBoxes)
     }
     ASSERT_EQ(Boxes.Shown.size(), 3u);
     EXPECT_EQ(Boxes.Shown[0].Caption, "Confirm");
+}
+
+TEST(ReplaceMessageBoxes, GivesBackTheBoxesItReplacesWhichThenShowNothing)
+{
+    TBoxRecorder Outer;
+    {
+        TBoxRecorder Inner;
+        ShowInformation("inner");
+        ASSERT_EQ(Inner.Shown.size(), 1u);
+    }
+    ShowInformation("outer");
+    ASSERT_EQ(Outer.Shown.size(), 1u);
+    EXPECT_EQ(Outer.Shown[0].Text, "outer");
+}
+
+TEST(ReplaceMessageBoxes, AMessageWhileNoBoxesAreInstalledIsAnError)
+{
+    std::unique_ptr<IMessageBoxes> Previous = ReplaceMessageBoxes(nullptr);
+    EXPECT_THROW(ShowInformation("Unable to update ID3 Tag in /x/a.mp3"), std::logic_error);
+    EXPECT_THROW(AskYesNo("Merge playlists?"), std::logic_error);
+    ReplaceMessageBoxes(std::move(Previous));
 }
 
 } // namespace

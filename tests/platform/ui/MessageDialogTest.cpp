@@ -1,6 +1,7 @@
 #include "platform/ui/MessageDialog.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -143,11 +144,11 @@ TEST(ErrorDialog, ShowsTheTitleTheTextWithItsFullStopAndOneOk)
 TEST(ErrorDialog, AnErrorInADispatchedHandlerIsShownOnScreen)
 {
     TApplication* App = TApplication::Instance();
-    auto Previous = App->ReplaceMessageBoxes(std::make_unique<TDialogMessageBoxes>());
+    auto Previous = ReplaceMessageBoxes(std::make_unique<TDialogMessageBoxes>());
     TSeen Seen;
     WhenBoxShows(Seen, [](TMessageDialog& Box) { Press(Box, Qt::Key_Return); });
     Dispatch([] { throw std::runtime_error("Cannot open file /x/a.mp3"); });
-    App->ReplaceMessageBoxes(std::move(Previous));
+    ReplaceMessageBoxes(std::move(Previous));
 
     ASSERT_TRUE(Seen.Shown);
     EXPECT_EQ(Seen.Title, QString::fromStdString(App->Title()));

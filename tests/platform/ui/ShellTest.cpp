@@ -1,7 +1,5 @@
 #include "platform/ui/Shell.h"
 
-#include "platform/ui/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,15 +12,15 @@ class OpeningDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPrevious = TApplication::Instance()->ReplaceDocumentOpener(
+        FPrevious = ReplaceDocumentOpener(
             [this](const std::string& Path) { Opened.push_back(Path); });
     }
-    void TearDown() override { TApplication::Instance()->ReplaceDocumentOpener(FPrevious); }
+    void TearDown() override { ReplaceDocumentOpener(FPrevious); }
 
     std::vector<std::string> Opened;
 
 private:
-    TApplication::TOpenDocument FPrevious;
+    TOpenDocument FPrevious;
 };
 
 TEST_F(OpeningDocuments, ThePathGoesToTheApplicationsOpenerAsItIs)

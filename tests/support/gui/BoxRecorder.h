@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <memory>
@@ -13,9 +12,9 @@ public:
     TBoxRecorder()
     {
         auto Boxes = std::make_unique<TRecordingBoxes>(*this);
-        FPrevious = TApplication::Instance()->ReplaceMessageBoxes(std::move(Boxes));
+        FPrevious = ReplaceMessageBoxes(std::move(Boxes));
     }
-    ~TBoxRecorder() { TApplication::Instance()->ReplaceMessageBoxes(std::move(FPrevious)); }
+    ~TBoxRecorder() { ReplaceMessageBoxes(std::move(FPrevious)); }
     TBoxRecorder(const TBoxRecorder&) = delete;
     TBoxRecorder& operator=(const TBoxRecorder&) = delete;
 

@@ -1,11 +1,14 @@
 // Test entry for GUI tests: one application object for the whole program,
-// created before any test runs (Qt allows only one per process).
+// created before any test runs (Qt allows only one per process), with this
+// layer's controls known to assistive technology, as the program has them.
 //
 // No test may leave a box waiting for an answer or open a document on the
 // machine: until a test puts its own in place, every box and every document
 // request fails the test that caused it (a box is answered Closed).
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +33,9 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     TApplication app(argc, argv);
+    const TAccessibilityRegistration accessibility;
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
-    app.ReplaceMessageBoxes(std::make_unique<TUnexpectedBoxes>());
-    app.ReplaceDocumentOpener([](const std::string& Path) { ADD_FAILURE() << "unexpected request to open " << Path; });
+    ReplaceMessageBoxes(std::make_unique<TUnexpectedBoxes>());
+    ReplaceDocumentOpener([](const std::string& Path) { ADD_FAILURE() << "unexpected request to open " << Path; });
     return RUN_ALL_TESTS();
 }
