@@ -3,6 +3,7 @@
 // as the window system delivers it.
 #include "app/MainWindowFixture.h"
 
+#include "filelist/ListedEntries.h"
 #include "platform/system/FileStream.h"
 #include "support/gui/BoxRecorder.h"
 #include "tag/ID3TagV1.h"
@@ -16,6 +17,8 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,13 +83,19 @@ TEST_F(FileDrop, AWavAfterATaggedMp3IsListedByItsFileName)
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Band - Song", "clip.wav"}));
 }
 
-TEST_F(FileDrop, ANameWithBlanksAroundItIsListedAndLookedUpWithoutThem)
+// Blanks are part of a name: "track.mp3 " is another file than "track.mp3".
+// This test used to pin that a dropped name was trimmed, which listed, and
+// then updated, the file without the blanks; names are now taken whole. A
+// name ending in a blank does not end in ".mp3", so it is captioned by its
+// file name, as any other name that is not read.
+TEST_F(FileDrop, NamesWithBlanksAreListedAsTheyAre)
 {
-    const std::string Path = Mp3("Song.mp3", "Band", "Song");
-    Drop({" \t" + Path + "  "});
-    ASSERT_EQ(Form->lvFiles->Count(), 1);
-    EXPECT_EQ(Form->EntryPath(0), Path);
-    EXPECT_EQ(Form->lvFiles->Caption(0), "Band - Song"); // the file was read
+    Mp3("track.mp3", "Other", "File");
+    const std::vector<std::string> Names = {Mp3("track.mp3 ", "Trailing", "Blank"),
+                                            Mp3(" track.mp3", "Leading", "Blank"), Mp3("track.mp3\t", "Trailing", "Tab")};
+    Drop(Names);
+    EXPECT_EQ(ListedPaths(*Form), Names);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"track.mp3 ", "Leading - Blank", "track.mp3\t"}));
 }
 
 TEST_F(FileDrop, ALongNameIsTakenWhole)
