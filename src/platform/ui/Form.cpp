@@ -1,15 +1,21 @@
 #include "platform/ui/Form.h"
 
+#include "platform/system/FileUri.h"
+#include "platform/system/UriList.h"
 #include "platform/ui/Application.h"
 
+#include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 TForm::TForm(QWidget* Parent)
     : QWidget(Parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -66,19 +72,44 @@ void TForm::dragMoveEvent(QDragMoveEvent* Event)
         Event->ignore();
 }
 
+namespace {
+
+// The name of a dropped URI: its local path as the file system's bytes, or
+// an empty name when it names no local file.
+std::string DroppedName(std::string_view Uri)
+{
+    return LocalPathFromFileUri(Uri).value_or(std::string());
+}
+
+// The dropped names, decoded from the URIs' own bytes. Qt's URLs turn escaped
+// bytes that are not UTF-8 into U+FFFD, which names another file, so the raw
+// "text/uri-list" is read where the drop carries it, and the URLs' encoded
+// form otherwise.
+std::vector<std::string> DroppedNames(const QMimeData& Data)
+{
+    std::vector<std::string> Names;
+    const QByteArray List = Data.data(QStringLiteral("text/uri-list"));
+    if (!List.isEmpty()) {
+        for (const std::string_view Uri : UriListEntries(std::string_view(List.constData(), List.size())))
+            Names.push_back(DroppedName(Uri));
+        return Names;
+    }
+    for (const QUrl& Url : Data.urls()) {
+        const QByteArray Encoded = Url.toEncoded();
+        Names.push_back(DroppedName(std::string_view(Encoded.constData(), Encoded.size())));
+    }
+    return Names;
+}
+
+} // namespace
+
 void TForm::dropEvent(QDropEvent* Event)
 {
     if (!Wants(Event)) {
         Event->ignore();
         return;
     }
-    std::vector<std::string> Names;
-    for (const QUrl& Url : Event->mimeData()->urls()) {
-        if (Url.isLocalFile())
-            Names.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
-        else
-            Names.emplace_back();
-    }
+    const std::vector<std::string> Names = DroppedNames(*Event->mimeData());
     Event->acceptProposedAction();
     if (OnDropFiles)
         Dispatch([&] { OnDropFiles(this, Names); });
