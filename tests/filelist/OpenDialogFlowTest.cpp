@@ -12,8 +12,10 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "support/gui/BoxRecorder.h"
+#include "support/gui/FileDialogViews.h"
 #include "tag/ID3TagV1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -293,6 +297,39 @@ TEST_F(OpenDialogFlow, TypedNameThatDoesNotExistIsListedByItsFileName)
     Choose("Not_There.mp3");
     EXPECT_EQ(ListedPaths(Form), Paths({"Not_There.mp3"}));
     EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Not There.mp3"});
+}
+
+// Every file selected in the dialog's view is listed, in the view's order:
+// 5,000 of them, whose names make the file-name box longer than a line edit
+// takes unless told.
+TEST_F(OpenDialogFlow, EveryFileSelectedInTheViewIsListed)
+{
+    constexpr int Count = 5000;
+    const std::string Many = Folder / "many";
+    std::filesystem::create_directory(Many);
+    for (int i = 0; i < Count; ++i) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "/song %04d.mp3", i);
+        fixture::WriteFile(Many + Name, "");
+    }
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    std::vector<std::string> Shown;
+    ChooseFile([&](QFileDialog& Open) {
+        Open.setDirectory(QString::fromStdString(Many));
+        QAbstractItemView* View = ViewListing(Open, Count);
+        ASSERT_NE(View, nullptr);
+        Shown = ViewNames(*View);
+        SelectAllInView(Open, *View);
+        ClickOpen(Open);
+    });
+    ASSERT_EQ(Shown.size(), std::size_t{Count});
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question only
+    ASSERT_EQ(Form.lvFiles->Count(), Count);
+    std::vector<std::string> Expected;
+    for (const std::string& Name : Shown)
+        Expected.push_back(Many + "/" + Name);
+    EXPECT_EQ(ListedPaths(Form), Expected);
 }
 
 // The filter chosen when the dialog closes decides, not the extension.

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <limits>
+
 // Qt's file dialog in its own widgets, choosing several names that need not
 // exist. Qt's modes either insist that every name exists (ExistingFiles) or
 // take one name only (AnyFile). This one runs in AnyFile mode, which keeps
@@ -26,6 +28,11 @@ public:
         for (const char* Name : {"listView", "treeView"})
             if (auto* View = findChild<QAbstractItemView*>(QLatin1String(Name)))
                 View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The box holds every name selected in the view, quoted: a line edit
+        // would cut them after 32,767 characters, losing the names after that
+        // and making a cut one.
+        if (QLineEdit* Edit = NameEdit())
+            Edit->setMaxLength(std::numeric_limits<int>::max());
     }
 
     // The chosen names as absolute paths, in the order of the file-name box.

@@ -1,6 +1,7 @@
 #include "platform/ui/OpenDialog.h"
 
 #include "support/Fixture.h"
+#include "support/gui/FileDialogViews.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -10,8 +11,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,40 @@ TEST_F(OpenDialogTest, FilterChosenBeforeAcceptIsReported)
     ASSERT_TRUE(Chosen);
     EXPECT_EQ(Open.FilterIndex(), 3);
     EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("list.m3u")});
+}
+
+// Every file selected in the view is chosen, in the view's order, however
+// long their names make the file-name box: 5,000 names fill about 80,000
+// characters of it.
+TEST_F(OpenDialogTest, EveryFileSelectedInTheViewIsChosen)
+{
+    constexpr int Count = 5000;
+    std::set<std::string> Files;
+    for (int i = 0; i < Count; ++i) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "song %04d.mp3", i);
+        fixture::WriteFile(Path(Name), "");
+        Files.insert(Name);
+    }
+    std::vector<std::string> Shown;
+    QString Typed;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        QAbstractItemView* View = ViewListing(*Dialog, Count);
+        ASSERT_NE(View, nullptr);
+        Shown = ViewNames(*View);
+        SelectAllInView(*Dialog, *View);
+        ASSERT_EQ(View->selectionModel()->selectedRows().size(), Count);
+        Typed = NameEdit(Dialog)->text();
+        ClickOpen(*Dialog);
+    });
+    EXPECT_EQ(std::set<std::string>(Shown.begin(), Shown.end()), Files);
+    EXPECT_GT(Typed.size(), 32767); // more than a line edit takes unless told
+    ASSERT_TRUE(Chosen);
+    std::vector<std::string> Expected;
+    for (const std::string& Name : Shown)
+        Expected.push_back(Path(Name));
+    EXPECT_EQ(Open.Files().size(), Expected.size());
+    EXPECT_EQ(Open.Files(), Expected);
 }
 
 TEST_F(OpenDialogTest, FileViewsSelectSeveralFiles)
