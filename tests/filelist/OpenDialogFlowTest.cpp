@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,17 +114,23 @@ protected:
             ASSERT_NE(Types, nullptr);
             for (int i = 0; i < FilterSteps; ++i)
                 QTest::keyClick(Types, Qt::Key_Down);
-            auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(Edit, nullptr);
-            // The dialog takes the keyboard as it does for a user (a transient
-            // dialog of the active window only counts as active otherwise).
-            Open.activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
-            Edit->setFocus();
-            ASSERT_TRUE(Edit->hasFocus());
-            Edit->setText(Names);
-            QTest::keyClick(Edit, Qt::Key_Return);
+            Enter(Open, Names);
         });
+    }
+
+    // Types into the file-name box of the open dialog and presses Enter.
+    static void Enter(QFileDialog& Open, const QString& Names)
+    {
+        auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(Edit, nullptr);
+        // The dialog takes the keyboard as it does for a user (a transient
+        // dialog of the active window only counts as active otherwise).
+        Open.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
+        Edit->setFocus();
+        ASSERT_TRUE(Edit->hasFocus());
+        Edit->setText(Names);
+        QTest::keyClick(Edit, Qt::Key_Return);
     }
 
     // An entry that was there before the dialog, for a file that does not
@@ -297,6 +304,30 @@ TEST_F(OpenDialogFlow, TypedNameThatDoesNotExistIsListedByItsFileName)
     Choose("Not_There.mp3");
     EXPECT_EQ(ListedPaths(Form), Paths({"Not_There.mp3"}));
     EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Not There.mp3"});
+}
+
+// A typed wildcard shows the matching files in the view and is never an
+// entry; the name typed after it is.
+TEST_F(OpenDialogFlow, AWildcardShowsTheMatchingFilesAndIsNeverAnEntry)
+{
+    Folder.Write("list.m3u", "#EXTM3U\n");
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    bool OpenAfterPattern = false;
+    std::set<std::string> Shown;
+    ChooseFile([&](QFileDialog& Open) {
+        Enter(Open, "*.m3u");
+        OpenAfterPattern = Open.isVisible();
+        if (!OpenAfterPattern)
+            return;
+        Shown = ViewShowsNames(Open, {"list.m3u", "sub", "Music", "dir.mp3"});
+        Enter(Open, "a.mp3");
+    });
+    EXPECT_TRUE(OpenAfterPattern);
+    EXPECT_EQ(Shown, (std::set<std::string>{"list.m3u", "sub", "Music", "dir.mp3"}));
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question, once
+    EXPECT_EQ(ListedPaths(Form), Paths({"a.mp3"}));
+    EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Artist A - Song A"});
 }
 
 // Every file selected in the dialog's view is listed, in the view's order:
