@@ -2,6 +2,8 @@
 
 #include "platform/system/Paths.h"
 
+#include <algorithm>
+
 namespace {
 
 int HexDigit(char C)
@@ -13,6 +15,17 @@ int HexDigit(char C)
     if (C >= 'A' && C <= 'F')
         return C - 'A' + 10;
     return -1;
+}
+
+// The position of the first "/", "?" or "#" of Text (only "?" or "#" when
+// not Slash), or Text's size. A plain loop: find_first_of calls memchr on the
+// set once per byte, which made it the larger part of a drop's decoding.
+std::size_t FindDelimiter(std::string_view Text, bool Slash)
+{
+    std::size_t i = 0;
+    while (i < Text.size() && Text[i] != '?' && Text[i] != '#' && !(Slash && Text[i] == '/'))
+        ++i;
+    return i;
 }
 
 bool StartsWithAscii(std::string_view Text, std::string_view Prefix)
@@ -30,27 +43,36 @@ std::optional<std::string> LocalPathFromFileUri(std::string_view Uri)
     std::string_view Rest = Uri.substr(Scheme.size());
     if (Rest.starts_with("//")) {
         Rest.remove_prefix(2);
-        const std::size_t PathStart = Rest.find_first_of("/?#");
-        const std::string_view Host = Rest.substr(0, PathStart);
+        const std::string_view Host = Rest.substr(0, FindDelimiter(Rest, true));
         if (!Host.empty() && !SameTextAscii(Host, "localhost"))
             return std::nullopt;
         Rest.remove_prefix(Host.size());
     }
-    Rest = Rest.substr(0, Rest.find_first_of("?#"));
+    Rest = Rest.substr(0, FindDelimiter(Rest, false));
     if (!Rest.starts_with('/'))
         return std::nullopt;
 
+    // Runs without escapes are copied whole; each escape becomes its byte.
     std::string Path;
     Path.reserve(Rest.size());
-    for (std::size_t i = 0; i < Rest.size(); ++i) {
-        char Byte = Rest[i];
-        if (Byte == '%' && i + 2 < Rest.size() && HexDigit(Rest[i + 1]) >= 0 && HexDigit(Rest[i + 2]) >= 0) {
-            Byte = static_cast<char>(HexDigit(Rest[i + 1]) * 16 + HexDigit(Rest[i + 2]));
-            i += 2;
+    std::size_t i = 0;
+    while (i < Rest.size()) {
+        const std::size_t Percent = std::min(Rest.find('%', i), Rest.size());
+        Path.append(Rest.substr(i, Percent - i));
+        i = Percent;
+        if (i == Rest.size())
+            break;
+        const int High = i + 2 < Rest.size() ? HexDigit(Rest[i + 1]) : -1;
+        const int Low = High >= 0 ? HexDigit(Rest[i + 2]) : -1;
+        if (Low >= 0) {
+            Path.push_back(static_cast<char>(High * 16 + Low));
+            i += 3;
+        } else {
+            Path.push_back('%'); // not an escape: kept as it is
+            ++i;
         }
-        if (Byte == '\0')
-            return std::nullopt;
-        Path.push_back(Byte);
     }
+    if (Path.find('\0') != std::string::npos)
+        return std::nullopt;
     return Path;
 }
