@@ -97,8 +97,11 @@ TEST_F(FileDrop, AWavAfterATaggedMp3IsListedByItsFileName)
 TEST_F(FileDrop, NamesWithBlanksAreListedAsTheyAre)
 {
     Mp3("track.mp3", "Other", "File");
-    const std::vector<std::string> Names = {Mp3("track.mp3 ", "Trailing", "Blank"),
-                                            Mp3(" track.mp3", "Leading", "Blank"), Mp3("track.mp3\t", "Trailing", "Tab")};
+    const std::vector<std::string> Names = {
+        Mp3("track.mp3 ", "Trailing", "Blank"),
+        Mp3(" track.mp3", "Leading", "Blank"),
+        Mp3("track.mp3\t", "Trailing", "Tab"),
+    };
     Drop(Names);
     EXPECT_EQ(ListedPaths(*Form), Names);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"track.mp3 ", "Leading - Blank", "track.mp3\t"}));

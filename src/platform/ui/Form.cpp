@@ -87,17 +87,18 @@ std::string DroppedName(std::string_view Uri)
 // form otherwise.
 std::vector<std::string> DroppedNames(const QMimeData& Data)
 {
+    auto Bytes = [](const QByteArray& Array) {
+        return std::string_view(Array.constData(), static_cast<std::size_t>(Array.size()));
+    };
     std::vector<std::string> Names;
     const QByteArray List = Data.data(QStringLiteral("text/uri-list"));
     if (!List.isEmpty()) {
-        for (const std::string_view Uri : UriListEntries(std::string_view(List.constData(), List.size())))
+        for (const std::string_view Uri : UriListEntries(Bytes(List)))
             Names.push_back(DroppedName(Uri));
         return Names;
     }
-    for (const QUrl& Url : Data.urls()) {
-        const QByteArray Encoded = Url.toEncoded();
-        Names.push_back(DroppedName(std::string_view(Encoded.constData(), Encoded.size())));
-    }
+    for (const QUrl& Url : Data.urls())
+        Names.push_back(DroppedName(Bytes(Url.toEncoded())));
     return Names;
 }
 
