@@ -4,6 +4,9 @@
 // - listing 100,000 tagged files in one batch through AddFileEntry, against
 //   100,000 times the read floor (support/Floors.h); and the peak memory
 //   that listing adds;
+// - dropping the same 100,000 files on the window: the drop event with the
+//   desktop's URI list, each URI decoded, then listed as above; and the
+//   decoding of that list alone;
 // - SelectAllFiles and UnselectAllFiles over 10,000 and 100,000 entries:
 //   every state change reads the first selected file, so each costs about N
 //   reads, against N times the read floor; 100,000 must cost ten times
@@ -22,6 +25,8 @@
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
+#include "platform/system/FileUri.h"
+#include "platform/system/UriList.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
@@ -30,18 +35,25 @@
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -190,6 +202,72 @@ void ListInOneBatch(benchmark::State& State, TBench& Bench, long PeakKiB)
     SetEntries(State, FileCount);
 }
 
+// The "text/uri-list" a file manager hands over for the files: each path
+// with every byte but the unreserved ones and "/" escaped, lines ended by
+// CR LF.
+QByteArray UriList(const std::vector<std::string>& Paths)
+{
+    QByteArray list;
+    for (const std::string& path : Paths) {
+        list += "file://";
+        for (const char c : path) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) || std::strchr("-._~/", c)) {
+                list += c;
+            } else {
+                char escape[4];
+                std::snprintf(escape, sizeof escape, "%%%02X", byte);
+                list += escape;
+            }
+        }
+        list += "\r\n";
+    }
+    return list;
+}
+
+void DropFiles(benchmark::State& State, TBench& Bench)
+{
+    TfrmMain& form = Bench.FormWith(0);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), UriList(Bench.Files.Paths()));
+    const QPointF at(100, 50);
+    for (auto _ : State) {
+        State.PauseTiming();
+        form.lvFiles->Clear();
+        State.ResumeTiming();
+        // As the desktop delivers it: the drag enters, then drops.
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+    }
+    if (Bench.BoxShown() || form.lvFiles->Count() != FileCount ||
+        form.EntryPath(FileCount - 1) != Bench.Files.Paths().back() ||
+        form.lvFiles->Caption(FileCount - 1) != "Artist " + Number(FileCount - 1) + " - Title of song " +
+                                                     Number(FileCount - 1))
+        State.SkipWithError("the dropped files were not listed by their tags");
+    form.lvFiles->Clear();
+    SetEntries(State, FileCount);
+}
+
+// The names of the drop's URI list, as the drop event decodes them.
+void DecodeDropList(benchmark::State& State, TBench& Bench)
+{
+    const QByteArray list = UriList(Bench.Files.Paths());
+    const std::string_view text(list.constData(), static_cast<std::size_t>(list.size()));
+    std::size_t named = 0;
+    for (auto _ : State) {
+        std::vector<std::string> names;
+        for (const std::string_view uri : UriListEntries(text))
+            names.push_back(LocalPathFromFileUri(uri).value_or(std::string()));
+        named = names.size();
+        benchmark::DoNotOptimize(names.data());
+    }
+    if (named != Bench.Files.Paths().size())
+        State.SkipWithError("the list was not decoded");
+    SetEntries(State, FileCount);
+}
+
 void SelectAll(benchmark::State& State, TBench& Bench)
 {
     const int items = static_cast<int>(State.range(0));
@@ -328,6 +406,8 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark("BM_ReadFloor", ReadFloor, std::ref(bench), TFloorLock::None));
         ms(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::ref(bench), TFloorLock::Flock));
         ms(benchmark::RegisterBenchmark("BM_ListInOneBatch", ListInOneBatch, std::ref(bench), peak));
+        ms(benchmark::RegisterBenchmark("BM_DropFiles", DropFiles, std::ref(bench)));
+        ms(benchmark::RegisterBenchmark("BM_DecodeDropList", DecodeDropList, std::ref(bench)));
         ms(benchmark::RegisterBenchmark("BM_SelectAll", SelectAll, std::ref(bench))->Arg(10000)->Arg(100000));
         ms(benchmark::RegisterBenchmark("BM_UnselectAll", UnselectAll, std::ref(bench))->Arg(10000)->Arg(100000));
         benchmark::RegisterBenchmark("BM_Paint", Paint, std::ref(bench))

@@ -3,7 +3,6 @@
 
 #include "app/RowFrame.h"
 #include "filelist/FileCaption.h"
-#include "platform/system/Trim.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"
@@ -88,7 +87,8 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
     for (const std::string& Name : Names) {
         if (Name.empty())
             continue; // nothing the desktop could name
-        // Names are taken whole: a cut name would name another file.
-        AddFileEntry(*Tag, Trim(Name));
+        // Names are taken whole, never cut nor trimmed: "track.mp3 " is
+        // another file than "track.mp3".
+        AddFileEntry(*Tag, Name);
     }
 }

@@ -3,7 +3,10 @@
 // as the window system delivers it.
 #include "app/MainWindowFixture.h"
 
+#include "editor/PropertyRows.h"
+#include "filelist/ListedEntries.h"
 #include "platform/system/FileStream.h"
+#include "platform/ui/PictureButton.h"
 #include "support/gui/BoxRecorder.h"
 #include "tag/ID3TagV1.h"
 
@@ -12,10 +15,16 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -80,13 +89,22 @@ TEST_F(FileDrop, AWavAfterATaggedMp3IsListedByItsFileName)
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Band - Song", "clip.wav"}));
 }
 
-TEST_F(FileDrop, ANameWithBlanksAroundItIsListedAndLookedUpWithoutThem)
+// Blanks are part of a name: "track.mp3 " is another file than "track.mp3".
+// This test used to pin that a dropped name was trimmed, which listed, and
+// then updated, the file without the blanks; names are now taken whole. A
+// name ending in a blank does not end in ".mp3", so it is captioned by its
+// file name, as any other name that is not read.
+TEST_F(FileDrop, NamesWithBlanksAreListedAsTheyAre)
 {
-    const std::string Path = Mp3("Song.mp3", "Band", "Song");
-    Drop({" \t" + Path + "  "});
-    ASSERT_EQ(Form->lvFiles->Count(), 1);
-    EXPECT_EQ(Form->EntryPath(0), Path);
-    EXPECT_EQ(Form->lvFiles->Caption(0), "Band - Song"); // the file was read
+    Mp3("track.mp3", "Other", "File");
+    const std::vector<std::string> Names = {
+        Mp3("track.mp3 ", "Trailing", "Blank"),
+        Mp3(" track.mp3", "Leading", "Blank"),
+        Mp3("track.mp3\t", "Trailing", "Tab"),
+    };
+    Drop(Names);
+    EXPECT_EQ(ListedPaths(*Form), Names);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"track.mp3 ", "Leading - Blank", "track.mp3\t"}));
 }
 
 TEST_F(FileDrop, ALongNameIsTakenWhole)
@@ -204,6 +222,19 @@ protected:
     {
         QMimeData Data;
         Data.setUrls(Urls);
+        return DropData(Data);
+    }
+
+    // Drops a "text/uri-list" as the desktop hands it over, its bytes as they are.
+    bool DropUriList(const std::string& List)
+    {
+        QMimeData Data;
+        Data.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(List));
+        return DropData(Data);
+    }
+
+    bool DropData(const QMimeData& Data)
+    {
         const QPointF Over = InWindow(Form->lvFiles->viewport(), QPoint(100, 50));
         QDragEnterEvent Enter(Over.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Window(), &Enter);
@@ -223,6 +254,79 @@ TEST_F(WindowSystemDrop, FileUrlsDroppedOverTheListAreListed)
     EXPECT_EQ(Captions(), (std::vector<std::string>{"My Song.mp3", "Band - Song"}));
     EXPECT_EQ(Form->EntryPath(1), Tagged);
     EXPECT_EQ(Form->lvFiles->UpdateCount(), 0);
+}
+
+// A file URI of a path as a file manager writes it: every byte but the
+// unreserved ones and "/" escaped.
+std::string FileUri(std::string_view Path)
+{
+    std::string Uri = "file://";
+    for (const char C : Path) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (std::isalnum(Byte) || std::strchr("-._~/", C)) {
+            Uri += C;
+        } else {
+            char Escape[4];
+            std::snprintf(Escape, sizeof Escape, "%%%02X", Byte);
+            Uri += Escape;
+        }
+    }
+    return Uri;
+}
+
+// The text of a field of a 128-byte trailer, up to its first zero byte.
+std::string TrailerField(const std::string& Trailer, std::size_t Offset)
+{
+    const std::string Field = Trailer.substr(Offset, 30);
+    return Field.substr(0, Field.find('\0'));
+}
+
+// The whole road of a name that is not UTF-8 (Latin-1 byte F6 on disk) and of
+// a name with a trailing blank: dropped as the desktop's URI list, listed as
+// those bytes (the first read for its tag; the second, whose name does not
+// end in ".mp3", by its file name), and an update writes those two files and
+// no other.
+TEST_F(WindowSystemDrop, NamesAreTheBytesOfTheirEscapesFromTheDropToTheUpdate)
+{
+    const std::string Latin1 = Mp3("Bj\xF6rk.mp3", "Artist", "Title");
+    const std::string Blank = Mp3("track.mp3 ", "Band", "Song");
+    // The files that a re-encoded or trimmed name would name instead.
+    const std::vector<std::string> Others = {Mp3("Bj\xC3\xB6rk.mp3", "Other", "UTF-8"),
+                                             Mp3("Bj\xEF\xBF\xBDrk.mp3", "Other", "Replacement"),
+                                             Mp3("track.mp3", "Other", "Trimmed")};
+    std::vector<std::string> OthersBefore;
+    for (const std::string& Other : Others)
+        OthersBefore.push_back(fixture::ReadFile(Other));
+    ASSERT_TRUE(FileUri(Latin1).ends_with("/Bj%F6rk.mp3"));
+
+    EXPECT_TRUE(DropUriList(FileUri(Latin1) + "\r\n" + FileUri(Blank) + "\r\n"));
+    EXPECT_EQ(ListedPaths(*Form), (std::vector<std::string>{Latin1, Blank}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Artist - Title", "track.mp3 "}));
+
+    TBoxRecorder Boxes;
+    Form->SelectAllFiles(); // shows the tag of the first
+    ASSERT_EQ(Form->lvTag->SubItems(RowIndex(TPropertyRow::Title)).at(0), "Title");
+    Form->lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, "New");
+    Click(Form->imgUpdate);
+
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Artist - New", "Artist - New"}));
+    for (const std::string& Path : {Latin1, Blank}) {
+        SCOPED_TRACE(Path);
+        const std::string Written = fixture::LastTrailer(Path);
+        EXPECT_EQ(Written.substr(0, 3), "TAG");
+        EXPECT_EQ(TrailerField(Written, 3), "New");
+        EXPECT_EQ(TrailerField(Written, 33), "Artist");
+        const std::string Bytes = fixture::ReadFile(Path);
+        ASSERT_EQ(Bytes.size(), 1128u);
+        EXPECT_EQ(Bytes.substr(0, 1000), fixture::Body(1000));
+    }
+    for (std::size_t i = 0; i < Others.size(); ++i)
+        EXPECT_EQ(fixture::ReadFile(Others[i]), OthersBefore[i]) << Others[i];
+    std::size_t FilesInFolder = 0;
+    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+        ++FilesInFolder;
+    EXPECT_EQ(FilesInFolder, 5u);
 }
 
 TEST_F(WindowSystemDrop, AFileThatCannotBeOpenedShowsTheErrorBox)

@@ -12,8 +12,10 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "support/gui/BoxRecorder.h"
+#include "support/gui/FileDialogViews.h"
 #include "tag/ID3TagV1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,9 +26,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,17 +114,23 @@ protected:
             ASSERT_NE(Types, nullptr);
             for (int i = 0; i < FilterSteps; ++i)
                 QTest::keyClick(Types, Qt::Key_Down);
-            auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(Edit, nullptr);
-            // The dialog takes the keyboard as it does for a user (a transient
-            // dialog of the active window only counts as active otherwise).
-            Open.activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
-            Edit->setFocus();
-            ASSERT_TRUE(Edit->hasFocus());
-            Edit->setText(Names);
-            QTest::keyClick(Edit, Qt::Key_Return);
+            Enter(Open, Names);
         });
+    }
+
+    // Types into the file-name box of the open dialog and presses Enter.
+    static void Enter(QFileDialog& Open, const QString& Names)
+    {
+        auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(Edit, nullptr);
+        // The dialog takes the keyboard as it does for a user (a transient
+        // dialog of the active window only counts as active otherwise).
+        Open.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
+        Edit->setFocus();
+        ASSERT_TRUE(Edit->hasFocus());
+        Edit->setText(Names);
+        QTest::keyClick(Edit, Qt::Key_Return);
     }
 
     // An entry that was there before the dialog, for a file that does not
@@ -293,6 +304,63 @@ TEST_F(OpenDialogFlow, TypedNameThatDoesNotExistIsListedByItsFileName)
     Choose("Not_There.mp3");
     EXPECT_EQ(ListedPaths(Form), Paths({"Not_There.mp3"}));
     EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Not There.mp3"});
+}
+
+// A typed wildcard shows the matching files in the view and is never an
+// entry; the name typed after it is.
+TEST_F(OpenDialogFlow, AWildcardShowsTheMatchingFilesAndIsNeverAnEntry)
+{
+    Folder.Write("list.m3u", "#EXTM3U\n");
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    bool OpenAfterPattern = false;
+    std::set<std::string> Shown;
+    ChooseFile([&](QFileDialog& Open) {
+        Enter(Open, "*.m3u");
+        OpenAfterPattern = Open.isVisible();
+        if (!OpenAfterPattern)
+            return;
+        Shown = ViewShowsNames(Open, {"list.m3u", "sub", "Music", "dir.mp3"});
+        Enter(Open, "a.mp3");
+    });
+    EXPECT_TRUE(OpenAfterPattern);
+    EXPECT_EQ(Shown, (std::set<std::string>{"list.m3u", "sub", "Music", "dir.mp3"}));
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question, once
+    EXPECT_EQ(ListedPaths(Form), Paths({"a.mp3"}));
+    EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Artist A - Song A"});
+}
+
+// Every file selected in the dialog's view is listed, in the view's order:
+// 5,000 of them, whose names make the file-name box longer than a line edit
+// takes unless told.
+TEST_F(OpenDialogFlow, EveryFileSelectedInTheViewIsListed)
+{
+    constexpr int Count = 5000;
+    const std::string Many = Folder / "many";
+    std::filesystem::create_directory(Many);
+    for (int i = 0; i < Count; ++i) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "/song %04d.mp3", i);
+        fixture::WriteFile(Many + Name, "");
+    }
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    std::vector<std::string> Shown;
+    ChooseFile([&](QFileDialog& Open) {
+        Open.setDirectory(QString::fromStdString(Many));
+        QAbstractItemView* View = ViewListing(Open, Count);
+        ASSERT_NE(View, nullptr);
+        Shown = ViewNames(*View);
+        SelectAllInView(Open, *View);
+        ClickOpen(Open);
+    });
+    ASSERT_EQ(Shown.size(), std::size_t{Count});
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question only
+    ASSERT_EQ(Form.lvFiles->Count(), Count);
+    std::vector<std::string> Expected;
+    for (const std::string& Name : Shown)
+        Expected.push_back(Many + "/" + Name);
+    EXPECT_EQ(ListedPaths(Form), Expected);
 }
 
 // The filter chosen when the dialog closes decides, not the extension.

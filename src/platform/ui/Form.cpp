@@ -1,15 +1,21 @@
 #include "platform/ui/Form.h"
 
+#include "platform/system/FileUri.h"
+#include "platform/system/UriList.h"
 #include "platform/ui/Dispatch.h"
 
+#include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 TForm::TForm(QWidget* Parent)
     : QWidget(Parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -75,19 +81,45 @@ void TForm::dragMoveEvent(QDragMoveEvent* Event)
         Event->ignore();
 }
 
+namespace {
+
+// The name of a dropped URI: its local path as the file system's bytes, or
+// an empty name when it names no local file.
+std::string DroppedName(std::string_view Uri)
+{
+    return LocalPathFromFileUri(Uri).value_or(std::string());
+}
+
+// The dropped names, decoded from the URIs' own bytes. Qt's URLs turn escaped
+// bytes that are not UTF-8 into U+FFFD, which names another file, so the raw
+// "text/uri-list" is read where the drop carries it, and the URLs' encoded
+// form otherwise.
+std::vector<std::string> DroppedNames(const QMimeData& Data)
+{
+    auto Bytes = [](const QByteArray& Array) {
+        return std::string_view(Array.constData(), static_cast<std::size_t>(Array.size()));
+    };
+    std::vector<std::string> Names;
+    const QByteArray List = Data.data(QStringLiteral("text/uri-list"));
+    if (!List.isEmpty()) {
+        for (const std::string_view Uri : UriListEntries(Bytes(List)))
+            Names.push_back(DroppedName(Uri));
+        return Names;
+    }
+    for (const QUrl& Url : Data.urls())
+        Names.push_back(DroppedName(Bytes(Url.toEncoded())));
+    return Names;
+}
+
+} // namespace
+
 void TForm::dropEvent(QDropEvent* Event)
 {
     if (!Wants(Event)) {
         Event->ignore();
         return;
     }
-    std::vector<std::string> Names;
-    for (const QUrl& Url : Event->mimeData()->urls()) {
-        if (Url.isLocalFile())
-            Names.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
-        else
-            Names.emplace_back();
-    }
+    const std::vector<std::string> Names = DroppedNames(*Event->mimeData());
     Event->acceptProposedAction();
     if (OnDropFiles)
         Dispatch([&] { OnDropFiles(this, Names); });

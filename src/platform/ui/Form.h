@@ -24,8 +24,9 @@ class TForm : public QWidget {
 
 public:
     // One name per dropped URL, in the drop's order: the local path of a file
-    // URL as the file system's bytes, or an empty name for a URL that is not
-    // a local file.
+    // URL, decoded from the URL's own bytes (LocalPathFromFileUri), so that
+    // names that are not UTF-8 and blanks come through unchanged; or an empty
+    // name for a URL that is not a local file.
     using TDropFilesEvent = std::function<void(TForm* Sender, const std::vector<std::string>& Names)>;
 
     explicit TForm(QWidget* Parent = nullptr);

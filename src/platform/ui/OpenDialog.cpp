@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QString>
+
+#include <limits>
 
 // Qt's file dialog in its own widgets, choosing several names that need not
 // exist. Qt's modes either insist that every name exists (ExistingFiles) or
@@ -26,6 +29,11 @@ public:
         for (const char* Name : {"listView", "treeView"})
             if (auto* View = findChild<QAbstractItemView*>(QLatin1String(Name)))
                 View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The box holds every name selected in the view, quoted: a line edit
+        // would cut them after 32,767 characters, losing the names after that
+        // and making a cut one.
+        if (QLineEdit* Edit = NameEdit())
+            Edit->setMaxLength(std::numeric_limits<int>::max());
     }
 
     // The chosen names as absolute paths, in the order of the file-name box.
@@ -34,6 +42,8 @@ public:
     void accept() override
     {
         QStringList Names = TypedNames();
+        if (ShowMatching(Names))
+            return;
         if (Names.isEmpty())
             Names = selectedFiles();
         QStringList Files;
@@ -80,6 +90,39 @@ private:
         for (const QString& Name : Names)
             Paths.append(Absolute(Name));
         return Paths;
+    }
+
+    // A typed name whose file part holds a wildcard ("*" or "?") and that
+    // names no file is a pattern, as in any file dialog: the view then shows
+    // the files of the pattern's folder that match it (several patterns may
+    // be separated by ";"), and nothing is chosen. A pattern in a folder that
+    // does not exist changes nothing. The filter chosen stays chosen;
+    // choosing a filter shows its own files again. Gives whether the names
+    // held a pattern.
+    bool ShowMatching(const QStringList& Names)
+    {
+        QStringList Patterns;
+        QString Folder;
+        for (const QString& Name : Names) {
+            const QFileInfo Info(Name);
+            const QString File = Info.fileName();
+            if ((!File.contains(u'*') && !File.contains(u'?')) || Info.exists())
+                continue;
+            if (Folder.isEmpty())
+                Folder = Info.path();
+            Patterns += File.split(u';', Qt::SkipEmptyParts);
+        }
+        if (Patterns.isEmpty())
+            return false;
+        if (!QFileInfo(Folder).isDir())
+            return true;
+        setDirectory(Folder);
+        if (auto* Model = findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
+            Model->setNameFilters(Patterns);
+        // Typing replaces the pattern.
+        if (QLineEdit* Edit = NameEdit())
+            Edit->selectAll();
+        return true;
     }
 
     QString Absolute(QString Name) const

@@ -22,6 +22,13 @@ class TFileDialog;
 //
 // The dialog is modal to the owner's window when the owner is a widget,
 // otherwise to the active window.
+//
+// A name typed with a wildcard ("*.m3u") that names no file shows the files
+// that match it and is never chosen.
+//
+// Names that are not UTF-8 cannot pass through it: Qt 6 leaves such files
+// out of every folder it lists and reads their bytes as U+FFFD, so they are
+// neither shown nor chosen (a drop or a playlist names them).
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner);

@@ -14,8 +14,10 @@
 #include <QPalette>
 #include <QScreen>
 #include <QUrl>
+#include <QVariant>
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +109,11 @@ protected:
     {
         QMimeData Data;
         Data.setUrls(Urls);
+        return Drop(Data);
+    }
+
+    std::pair<bool, bool> Drop(const QMimeData& Data)
+    {
         const QPoint Point(100, 100);
         QDragEnterEvent Enter(Point, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&Form, &Enter);
@@ -137,6 +144,84 @@ TEST_F(DroppingFiles, AUrlThatIsNotALocalFileGivesAnEmptyName)
     Drop({QUrl("https://example.org/a.mp3"), QUrl::fromLocalFile("/music/a.mp3")});
     ASSERT_TRUE(Dropped);
     EXPECT_EQ(*Dropped, (std::vector<std::string>{"", "/music/a.mp3"}));
+}
+
+// The desktop's own bytes of the drop: a "text/uri-list".
+struct TUriListCase {
+    const char* What;
+    QByteArray List;
+    std::vector<std::string> Names;
+};
+
+void PrintTo(const TUriListCase& Case, std::ostream* Out)
+{
+    *Out << Case.What;
+}
+
+class DroppedUriList : public DroppingFiles, public ::testing::WithParamInterface<TUriListCase> {};
+
+TEST_P(DroppedUriList, GivesEachNameAsTheBytesOfItsEscapes)
+{
+    Form.DragAcceptFiles(true);
+    QMimeData Data;
+    Data.setData(QStringLiteral("text/uri-list"), GetParam().List);
+    const auto [Entered, Taken] = Drop(Data);
+    EXPECT_TRUE(Entered);
+    EXPECT_TRUE(Taken);
+    ASSERT_TRUE(Dropped);
+    EXPECT_EQ(*Dropped, GetParam().Names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, DroppedUriList,
+    ::testing::Values(
+        // Latin-1 byte F6 on disk: not UTF-8, kept as it is
+        TUriListCase{"not_utf8", "file:///music/Bj%F6rk.mp3\r\n", {"/music/Bj\xF6rk.mp3"}},
+        TUriListCase{"utf8", "file:///music/Bj%C3%B6rk.mp3\r\n", {"/music/Bj\xC3\xB6rk.mp3"}},
+        // blanks are part of the name: never trimmed
+        TUriListCase{"blanks", "file:///music/track.mp3%20\r\nfile:///music/%20track.mp3\r\n",
+                     {"/music/track.mp3 ", "/music/ track.mp3"}},
+        TUriListCase{"comments_and_lone_line_ends",
+                     "# dragged from a file manager\r\nfile:///a.mp3\nfile://localhost/b.mp3",
+                     {"/a.mp3", "/b.mp3"}},
+        TUriListCase{"not_local", "https://example.org/a.mp3\r\nfile://server/b.mp3\r\nfile:///c.mp3\r\n",
+                     {"", "", "/c.mp3"}}),
+    [](const auto& Info) { return std::string(Info.param.What); });
+
+// Drop data that hands out its URLs but not the list's bytes.
+class TUrlsOnly : public QMimeData {
+public:
+    explicit TUrlsOnly(QList<QUrl> Urls) : FUrls(std::move(Urls)) {}
+
+    bool hasFormat(const QString& Type) const override { return Type == QStringLiteral("text/uri-list"); }
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& Type, QMetaType As) const override
+    {
+        if (Type != QStringLiteral("text/uri-list") || As.id() != QMetaType::QVariantList)
+            return {};
+        QVariantList Urls;
+        for (const QUrl& Url : FUrls)
+            Urls.append(Url);
+        return Urls;
+    }
+
+private:
+    QList<QUrl> FUrls;
+};
+
+TEST_F(DroppingFiles, WithoutTheListsBytesTheUrlsGiveTheNamesBytes)
+{
+    Form.DragAcceptFiles(true);
+    TUrlsOnly Data({QUrl::fromEncoded("file:///music/Bj%F6rk.mp3"), QUrl::fromEncoded("file:///music/a.mp3%20"),
+                    QUrl(QStringLiteral("https://example.org/a.mp3"))});
+    ASSERT_TRUE(Data.data(QStringLiteral("text/uri-list")).isEmpty());
+    ASSERT_EQ(Data.urls().size(), 3);
+    const auto [Entered, Taken] = Drop(Data);
+    EXPECT_TRUE(Taken);
+    ASSERT_TRUE(Dropped);
+    EXPECT_EQ(*Dropped, (std::vector<std::string>{"/music/Bj\xF6rk.mp3", "/music/a.mp3 ", ""}));
 }
 
 TEST_F(DroppingFiles, AFormNotRegisteredRefusesDrops)

@@ -1,6 +1,7 @@
 #include "platform/ui/OpenDialog.h"
 
 #include "support/Fixture.h"
+#include "support/gui/FileDialogViews.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -10,8 +11,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,121 @@ TEST_F(OpenDialogTest, FilterChosenBeforeAcceptIsReported)
     ASSERT_TRUE(Chosen);
     EXPECT_EQ(Open.FilterIndex(), 3);
     EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("list.m3u")});
+}
+
+// Every file selected in the view is chosen, in the view's order, however
+// long their names make the file-name box: 5,000 names fill about 80,000
+// characters of it.
+TEST_F(OpenDialogTest, EveryFileSelectedInTheViewIsChosen)
+{
+    constexpr int Count = 5000;
+    std::set<std::string> Files;
+    for (int i = 0; i < Count; ++i) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "song %04d.mp3", i);
+        fixture::WriteFile(Path(Name), "");
+        Files.insert(Name);
+    }
+    std::vector<std::string> Shown;
+    QString Typed;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        QAbstractItemView* View = ViewListing(*Dialog, Count);
+        ASSERT_NE(View, nullptr);
+        Shown = ViewNames(*View);
+        SelectAllInView(*Dialog, *View);
+        ASSERT_EQ(View->selectionModel()->selectedRows().size(), Count);
+        Typed = NameEdit(Dialog)->text();
+        ClickOpen(*Dialog);
+    });
+    EXPECT_EQ(std::set<std::string>(Shown.begin(), Shown.end()), Files);
+    EXPECT_GT(Typed.size(), 32767); // more than a line edit takes unless told
+    ASSERT_TRUE(Chosen);
+    std::vector<std::string> Expected;
+    for (const std::string& Name : Shown)
+        Expected.push_back(Path(Name));
+    EXPECT_EQ(Open.Files().size(), Expected.size());
+    EXPECT_EQ(Open.Files(), Expected);
+}
+
+// Qt leaves a name that is not UTF-8 (Latin-1 byte F6 on disk) out of the
+// folder it lists, so the dialog neither offers nor chooses it, and never
+// chooses a re-encoded name, which would be another file, in its place.
+TEST_F(OpenDialogTest, ANameThatIsNotUtf8IsNeitherOfferedNorChosenInAnotherForm)
+{
+    fixture::WriteFile(Path("Bj\xF6rk.mp3"), "");
+    fixture::WriteFile(Path("ok.mp3"), "");
+    std::vector<std::string> Shown;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        QAbstractItemView* View = ViewListing(*Dialog, 1);
+        ASSERT_NE(View, nullptr);
+        Shown = ViewNames(*View);
+        SelectAllInView(*Dialog, *View);
+        ClickOpen(*Dialog);
+    });
+    EXPECT_EQ(Shown, std::vector<std::string>{"ok.mp3"});
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("ok.mp3")});
+}
+
+// A name typed with a wildcard ("*" or "?") that names no file shows the
+// files that match it in the view, as a file dialog does; it is never
+// chosen, and the filter chosen stays.
+struct TPatternCase {
+    const char* What;
+    const char* Typed;
+    std::set<std::string> Shown;
+};
+
+void PrintTo(const TPatternCase& Case, std::ostream* Out)
+{
+    *Out << Case.What;
+}
+
+class OpenDialogPattern : public OpenDialogTest, public ::testing::WithParamInterface<TPatternCase> {};
+
+TEST_P(OpenDialogPattern, ShowsTheFilesThatMatchAndChoosesNothing)
+{
+    for (const char* Name : {"a.mp3", "b.m3u", "c.m3u", "d.pls", "sub/e.mp3", "sub/f.m3u"}) {
+        std::filesystem::create_directories(std::filesystem::path(Path(Name)).parent_path());
+        fixture::WriteFile(Path(Name), "");
+    }
+    bool StillOpen = false;
+    std::set<std::string> Shown;
+    QString Filter;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        ASSERT_EQ(ViewShowsNames(*Dialog, {"a.mp3", "sub"}), (std::set<std::string>{"a.mp3", "sub"}));
+        Enter(Dialog, GetParam().Typed);
+        StillOpen = Dialog->isVisible();
+        if (!StillOpen)
+            return;
+        Shown = ViewShowsNames(*Dialog, GetParam().Shown);
+        Filter = Dialog->selectedNameFilter();
+        Dialog->reject();
+    });
+    EXPECT_TRUE(StillOpen);
+    EXPECT_FALSE(Chosen);
+    EXPECT_TRUE(Open.Files().empty());
+    EXPECT_EQ(Shown, GetParam().Shown);
+    EXPECT_EQ(Filter, QStringLiteral("MP3 Files (*.mp3)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenDialog, OpenDialogPattern,
+    ::testing::Values(TPatternCase{"star", "*.m3u", {"b.m3u", "c.m3u", "sub"}},
+                      TPatternCase{"several", "*.m3u;*.pls", {"b.m3u", "c.m3u", "d.pls", "sub"}},
+                      TPatternCase{"question_mark", "?.pls", {"d.pls", "sub"}},
+                      TPatternCase{"in_a_folder", "sub/*.m3u", {"f.m3u"}},
+                      TPatternCase{"beside_a_name", "\"a.mp3\" \"*.pls\"", {"d.pls", "sub"}},
+                      TPatternCase{"in_a_folder_that_does_not_exist", "nowhere/*.m3u", {"a.mp3", "sub"}}),
+    [](const auto& Info) { return std::string(Info.param.What); });
+
+// A name with a wildcard character that names a file is that file's name.
+TEST_F(OpenDialogTest, AnExistingNameWithAWildcardCharacterIsChosen)
+{
+    fixture::WriteFile(Path("What?.mp3"), "");
+    const bool Chosen = Run([](QFileDialog* Dialog) { Enter(Dialog, "What?.mp3"); });
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("What?.mp3")});
 }
 
 TEST_F(OpenDialogTest, FileViewsSelectSeveralFiles)
