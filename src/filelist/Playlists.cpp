@@ -4,13 +4,12 @@
 #include "filelist/FileCaption.h"
 #include "filelist/M3UEntries.h"
 #include "filelist/ResolveEntryPath.h"
-#include "platform/system/FileAttributes.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Numbers.h"
-#include "platform/system/Paths.h"
 #include "platform/system/TextLines.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
+#include "tag/Mp3Name.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,14 +25,15 @@ namespace {
 
 constexpr std::string_view PlsSection = "playlist";
 
-// The entries of one playlist: each file that exists is added as
+// The entries of one playlist: each MP3 file that exists is added as
 // AddFileEntry adds it, through the reader's one temporary tag component.
+// Playlists list MP3 files only, so that a playlist from elsewhere cannot
+// put other files ("../.bashrc") under the update.
 //
-// For an MP3 name the tag component's own open tells whether the file
-// exists: it reads, and fires OnLoad, exactly for an existing regular file
-// (links followed), and throws as AddFileEntry would for one that cannot be
-// opened. That saves a stat for every entry of a long playlist. Other names
-// are looked up first and then added, as the component does not open them.
+// The tag component's own open tells whether the file exists: it reads, and
+// fires OnLoad, exactly for an existing regular file (links followed), and
+// throws as AddFileEntry would for one that cannot be opened. That saves a
+// stat for every entry of a long playlist.
 class TPlaylistEntries {
 public:
     explicit TPlaylistEntries(TfrmMain& Form) : FForm(Form), FTag(std::make_unique<TID3TagV1>(&Form))
@@ -43,11 +43,8 @@ public:
 
     void AddIfExists(const std::string& Path)
     {
-        if (!SameTextAscii(ExtractFileExt(Path), ".mp3")) {
-            if (FileExists(Path))
-                FForm.AddFileEntry(*FTag, Path);
+        if (!IsMp3Name(Path))
             return;
-        }
         FRead = false;
         FTag->Clear();
         FTag->LoadFromFile(Path);

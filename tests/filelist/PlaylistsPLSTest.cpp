@@ -8,6 +8,7 @@
 #include "platform/system/FileStream.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/ListView.h"
+#include "tag/Mp3Name.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{dir}/a.mp3"}},
         TPLSCase{"EmptyAndMissingEntriesAreSkipped",
                  "[playlist]\nNumberOfEntries=5\nFile1=\nFile2=\"\"\nFile3=missing.mp3\nFile5=d.mp3\n", {"{dir}/d.mp3"}},
+        // Changed with playlists listing only MP3 files: notes.txt was listed
+        // here before.
         TPLSCase{"FilesOfOtherKindsThatExist",
                  "[playlist]\nNumberOfEntries=4\nFile1=notes.txt\nFile2=UPPER.MP3\nFile3=gone.txt\nFile4=gone.MP3\n",
-                 {"{dir}/notes.txt", "{dir}/UPPER.MP3"}},
+                 {"{dir}/UPPER.MP3"}},
+        // A downloaded playlist cannot put other files in the list (and so
+        // under the update): only names ending in ".mp3", in any case, count.
+        TPLSCase{"OnlyMp3NamesAreListed",
+                 "[playlist]\nNumberOfEntries=6\nFile1=sub/../.bashrc\nFile2={dir}/notes.txt\nFile3=Mixed.Mp3\n"
+                 "File4={winroot}\\.bashrc\nFile5=\"UPPER.MP3\"\nFile6={dir}/sub/../a.mp3\n",
+                 {"{dir}/Mixed.Mp3", "{dir}/UPPER.MP3", "{dir}/sub/../a.mp3"}},
         TPLSCase{"FoldersAreSkipped", "[playlist]\nNumberOfEntries=2\nFile1=dir.mp3\nFile2=sub\n", {}},
         TPLSCase{"RelativeWithBackslashes", "[playlist]\r\nNumberOfEntries=1\r\nFile1=sub\\b.mp3\r\n", {"{dir}/sub/b.mp3"}},
         TPLSCase{"RootedOnThePlaylistsDrive", "[playlist]\r\nNumberOfEntries=1\r\nFile1={winroot}\\Music\\a.mp3\r\n",
@@ -142,7 +151,7 @@ TEST_F(PLSPlaylist, SameEntriesAsLookingUpEachNumber)
             if (Entry.empty())
                 continue;
             const std::string Resolved = ResolveEntryPath(Entry, Path);
-            if (FileExists(Resolved))
+            if (IsMp3Name(Resolved) && FileExists(Resolved))
                 Expected.push_back(Resolved);
         }
         std::string Text = fixture::ReadFile(Path);
