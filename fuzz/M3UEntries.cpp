@@ -6,7 +6,8 @@
 // ending each line with LF and splitting again gives the same lines; a file
 // reads as the same lines as its text. The entries are the non-empty second lines of the pairs after
 // an exact "#EXTM3U" header, each a view of its line; a resolved entry holds
-// no "\" and ends with the entry.
+// no "\" and ends with the entry, and a rooted or network entry is taken as
+// it is, also from a playlist on a network path.
 #include "filelist/M3UEntries.h"
 #include "filelist/ResolveEntryPath.h"
 #include "platform/system/TextLines.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr std::string_view Playlist = "/music/lists/list.m3u";
+// A playlist on a network path: rooted entries take nothing from it.
+constexpr std::string_view SharedPlaylist = "//server/share/lists/list.m3u";
 
 void CheckLines(std::string_view Text, const std::vector<std::string>& Lines)
 {
@@ -72,10 +75,13 @@ void CheckEntries(const std::vector<std::string>& Lines)
         std::replace(slashes.begin(), slashes.end(), '\\', '/');
         const std::string path = ResolveEntryPath(entry, Playlist);
         FUZZ_CHECK(path.find('\\') == std::string::npos && path.ends_with(slashes));
-        if (slashes.find("//") != std::string::npos || slashes.starts_with('/'))
-            FUZZ_CHECK(path == slashes);
-        else
+        const std::string shared = ResolveEntryPath(entry, SharedPlaylist);
+        if (slashes.find("//") != std::string::npos || slashes.starts_with('/')) {
+            FUZZ_CHECK(path == slashes && shared == slashes);
+        } else {
             FUZZ_CHECK(path == "/music/lists/" + slashes);
+            FUZZ_CHECK(shared == "//server/share/lists/" + slashes);
+        }
     }
 }
 

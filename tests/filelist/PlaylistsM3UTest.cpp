@@ -116,6 +116,16 @@ TEST_F(M3UPlaylist, EntriesAreAppendedWithTheirCaptions)
     EXPECT_EQ(ListedCaptions(Form), (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case"}));
 }
 
+// No path has a drive part here: a rooted entry names the same file whatever
+// the playlist's own path begins with, also "//", which Linux reads as "/".
+TEST_F(M3UPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
+{
+    const std::string Path =
+        Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n#EXTINF:2,y\r\n{dir}/b.mp3\r\n");
+    Form.LoadM3UPlaylist("/" + Path);
+    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
+}
+
 TEST_F(M3UPlaylist, ReadWhileOthersReadIt)
 {
     const std::string Path = Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");

@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
         TPLSCase{"StreamAddress", "[playlist]\nNumberOfEntries=1\nFile1=http://radio.example.com:8000/\n", {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// No path has a drive part here: a rooted entry names the same file whatever
+// the playlist's own path begins with, also "//", which Linux reads as "/".
+TEST_F(PLSPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
+{
+    const std::string Path =
+        Folder.Write("list.pls", "[playlist]\r\nNumberOfEntries=2\r\nFile1={winroot}\\Music\\a.mp3\r\nFile2={dir}/b.mp3\r\n");
+    Form.LoadPLSPlaylist("/" + Path);
+    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
+}
+
 TEST_F(PLSPlaylist, PlaylistThatDoesNotExistOrIsAFolderAddsNothing)
 {
     for (const std::string& Path : {Folder / "missing.pls", Folder / "sub"}) {
