@@ -16,7 +16,9 @@
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
+#include "filelist/PlsEntries.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/Numbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
@@ -26,6 +28,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -110,17 +113,20 @@ void LoadPlaylist(benchmark::State& State, TfrmMain& Form, const std::string& Pa
     SetEntries(State, Expected);
 }
 
-// Reading and parsing the PLS playlist alone: the part of its load that
-// the M3U playlist does not have.
+// Reading and parsing the PLS playlist alone, as its load does it: the file
+// read, the count found and the entries walked in order, without looking at
+// the files. The part of its load that the M3U playlist does not have.
 void ParsePLS(benchmark::State& State, const std::string& Path)
 {
-    std::size_t keys = 0;
+    std::size_t entries = 0;
     for (auto _ : State) {
         const TIniFile ini(Path);
-        keys = ini.KeyCount("playlist");
-        benchmark::DoNotOptimize(keys);
+        const TIniFile::TKeyLines lines = ini.KeyLines("playlist");
+        entries = 0;
+        ForEachPlsEntry(lines, StrToIntDef(lines.Value("NumberOfEntries"), 0), [&](std::string_view) { ++entries; });
+        benchmark::DoNotOptimize(entries);
     }
-    if (keys != 3 * EntryCount + 2)
+    if (entries != EntryCount)
         State.SkipWithError("the playlist was not parsed");
     SetEntries(State, EntryCount);
 }

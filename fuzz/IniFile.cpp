@@ -4,7 +4,8 @@
 // distinct without regard to case, not empty, without blanks around them, a
 // line end or "="; each listed key is found in any case and its value does
 // not depend on the default; values hold no zero byte or line end and at most
-// 2047 bytes; the key count matches the list. Reading the text from a file
+// 2047 bytes; the key count matches the list; walking the section's key lines
+// gives the same keys and values, each key's first line counting. Reading the text from a file
 // gives the same as reading it from memory, and a byte order mark in front
 // changes nothing. The keys and values agree with a plain line-by-line model
 // of the profile rules.
@@ -125,6 +126,21 @@ TSectionView Examine(const TIniFile& Ini, const std::string& Section)
     }
     // No key holds a line end: such a key is missing and reads as the default.
     FUZZ_CHECK(!Ini.ValueExists(Section, "\n") && Ini.ReadString(Section, "\n", "none") == "none");
+
+    // Walking the key lines, the first line of each key counting, gives the
+    // same keys and values without the index.
+    const TIniFile::TKeyLines lines = Ini.KeyLines(AsciiUpper(Section));
+    std::set<std::string> walked;
+    TSectionView firsts;
+    for (const auto& [key, value] : lines)
+        if (walked.insert(AsciiLower(key)).second) {
+            firsts.Keys.emplace_back(key);
+            firsts.Values.emplace_back(value);
+        }
+    FUZZ_CHECK(firsts == view);
+    for (std::size_t i = 0; i < view.Keys.size(); ++i)
+        FUZZ_CHECK(lines.Value(AsciiLower(view.Keys[i]), "a") == view.Values[i]);
+    FUZZ_CHECK(lines.Value("\n", "none") == "none");
     return view;
 }
 
@@ -140,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     // A name with a line end cannot be spelled in the text.
     FUZZ_CHECK(!fromText.SectionExists("\n") && fromText.ReadSection("\n").empty());
+    FUZZ_CHECK(fromText.KeyLines("\n").begin() == fromText.KeyLines("\n").end());
 
     const std::string_view content = marked ? text.substr(ByteOrderMark.size()) : text;
     const auto model = Model(content);

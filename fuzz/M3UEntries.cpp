@@ -1,12 +1,14 @@
 // The M3U line splitter and the pairing of information and entry lines.
 //
-// Properties: lines hold no line end or zero byte, and together they hold
-// every other byte before the first zero byte, in order; there is one line
-// per line end (CR LF counting once) plus one for an unended last line;
-// ending each line with LF and splitting again gives the same lines; a file
-// reads as the same lines as its text. The entries are the non-empty second lines of the pairs after
-// an exact "#EXTM3U" header, each a view of its line; a resolved entry holds
-// no "\" and ends with the entry.
+// Properties: lines are views into the text, in order, and hold no line end
+// or zero byte; together they hold every other byte before the first zero
+// byte, in order; there is one line per line end (CR LF counting once) plus
+// one for an unended last line; ending each line with LF and splitting again
+// gives the same lines; a file reads back as its text. The entries are the
+// non-empty second lines of the pairs after an exact "#EXTM3U" header, each
+// the very view of its line; a resolved entry holds no "\" and ends with the
+// entry, and a rooted or network entry is taken as it is, also from a
+// playlist on a network path.
 #include "filelist/M3UEntries.h"
 #include "filelist/ResolveEntryPath.h"
 #include "platform/system/TextLines.h"
@@ -23,13 +25,27 @@
 namespace {
 
 constexpr std::string_view Playlist = "/music/lists/list.m3u";
+// A playlist on a network path: rooted entries take nothing from it.
+constexpr std::string_view SharedPlaylist = "//server/share/lists/list.m3u";
 
-void CheckLines(std::string_view Text, const std::vector<std::string>& Lines)
+std::vector<std::string_view> Split(std::string_view Text)
+{
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : TTextLines(Text))
+        lines.push_back(line);
+    return lines;
+}
+
+void CheckLines(std::string_view Text, const std::vector<std::string_view>& Lines)
 {
     const std::string_view before = Text.substr(0, Text.find('\0'));
     std::string joined, lineFeeds;
-    for (const std::string& line : Lines) {
+    const char* last = before.data();
+    for (const std::string_view line : Lines) {
         FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+        // A view into the text, after the line before it.
+        FUZZ_CHECK(line.data() >= last && line.data() + line.size() <= before.data() + before.size());
+        last = line.data() + line.size();
         joined += line;
         lineFeeds += line;
         lineFeeds += '\n';
@@ -37,22 +53,23 @@ void CheckLines(std::string_view Text, const std::vector<std::string>& Lines)
     std::string content(before);
     std::erase_if(content, [](char c) { return c == '\r' || c == '\n'; });
     FUZZ_CHECK(joined == content);
-    // No more lines than line ends, plus one for a last line without an end.
-    const auto ends = static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
     // One line per line end, CR LF counting once, and one for a last line
     // without an end.
+    const auto ends = static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
     std::size_t pairs = 0;
     for (std::size_t i = 0; i + 1 < before.size(); ++i)
         pairs += before[i] == '\r' && before[i + 1] == '\n';
     const bool openLast = !before.empty() && before.back() != '\r' && before.back() != '\n';
     FUZZ_CHECK(Lines.size() == ends - pairs + (openLast ? 1 : 0));
     FUZZ_CHECK(Lines.empty() == before.empty());
-    FUZZ_CHECK(SplitLines(lineFeeds) == Lines);
+    FUZZ_CHECK(Split(lineFeeds) == Lines);
 }
 
-void CheckEntries(const std::vector<std::string>& Lines)
+void CheckEntries(std::string_view Text, const std::vector<std::string_view>& Lines)
 {
-    const std::vector<std::string_view> entries = M3UEntries(Lines);
+    std::vector<std::string_view> entries;
+    for (const std::string_view entry : TM3UEntries(Text))
+        entries.push_back(entry);
     std::vector<std::string_view> expected;
     if (!Lines.empty() && Lines[0] == "#EXTM3U")
         for (std::size_t i = 2; i < Lines.size(); i += 2)
@@ -72,10 +89,13 @@ void CheckEntries(const std::vector<std::string>& Lines)
         std::replace(slashes.begin(), slashes.end(), '\\', '/');
         const std::string path = ResolveEntryPath(entry, Playlist);
         FUZZ_CHECK(path.find('\\') == std::string::npos && path.ends_with(slashes));
-        if (slashes.find("//") != std::string::npos || slashes.starts_with('/'))
-            FUZZ_CHECK(path == slashes);
-        else
+        const std::string shared = ResolveEntryPath(entry, SharedPlaylist);
+        if (slashes.find("//") != std::string::npos || slashes.starts_with('/')) {
+            FUZZ_CHECK(path == slashes && shared == slashes);
+        } else {
             FUZZ_CHECK(path == "/music/lists/" + slashes);
+            FUZZ_CHECK(shared == "//server/share/lists/" + slashes);
+        }
     }
 }
 
@@ -84,9 +104,9 @@ void CheckEntries(const std::vector<std::string>& Lines)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     const std::string_view text(reinterpret_cast<const char*>(Data), Size);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string_view> lines = Split(text);
     CheckLines(text, lines);
-    FUZZ_CHECK(LoadLines(TScratchFolder::Get().Write("list.m3u", text)) == lines);
-    CheckEntries(lines);
+    FUZZ_CHECK(LoadTextFile(TScratchFolder::Get().Write("list.m3u", text)) == text);
+    CheckEntries(text, lines);
     return 0;
 }

@@ -1,15 +1,22 @@
 #include "filelist/M3UEntries.h"
 
-std::vector<std::string_view> M3UEntries(const std::vector<std::string>& Lines)
+TM3UEntries::iterator TM3UEntries::begin() const
 {
-    std::vector<std::string_view> Entries;
-    if (Lines.empty() || Lines.front() != "#EXTM3U")
-        return Entries;
-    Entries.reserve((Lines.size() - 1) / 2);
-    for (std::size_t First = 1; Lines.size() - First > 1; First += 2) {
-        const std::string& Entry = Lines[First + 1];
-        if (!Entry.empty())
-            Entries.emplace_back(Entry);
+    TTextLines::iterator line = FLines.begin();
+    if (line == FLines.end() || *line != "#EXTM3U")
+        return iterator();
+    return iterator(++line);
+}
+
+void TM3UEntries::iterator::Advance()
+{
+    while (FLine != std::default_sentinel) {
+        if (++FLine == std::default_sentinel)
+            break; // an information line without its entry line
+        FEntry = *FLine;
+        ++FLine;
+        if (!FEntry.empty())
+            return;
     }
-    return Entries;
+    FDone = true;
 }

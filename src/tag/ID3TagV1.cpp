@@ -9,8 +9,8 @@
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FileStream.h"
 #include "platform/system/Numbers.h"
-#include "platform/system/Paths.h"
 #include "platform/system/Trim.h"
+#include "tag/Mp3Name.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void TID3TagV1::TakeFields(const char* T)
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
 {
-    if (!SameTextAscii(ExtractFileExt(FileName), ".mp3"))
+    if (!IsMp3Name(FileName))
         return;
     {
         auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyWrite);

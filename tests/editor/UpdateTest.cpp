@@ -128,6 +128,50 @@ TEST_F(UpdateFiles, AMissingFileOrAFolderShowsItsBoxOnceAndTheOthersAreUpdated)
     EXPECT_EQ(Captions(), Expected);
 }
 
+// A downloaded playlist that names the user's own files besides a song:
+// select all and the update write the song only, and the other files keep
+// every byte.
+TEST_F(UpdateFiles, APlaylistCannotSteerTheUpdateIntoOtherFiles)
+{
+    std::filesystem::create_directories(Dir / "home/.ssh");
+    std::filesystem::create_directory(Dir / "lists");
+    const std::string Rc = Dir / "home/.bashrc", Keys = Dir / "home/.ssh/authorized_keys";
+    const std::string RcBytes = "alias ll='ls -l'\n", KeysBytes = "ssh-ed25519 AAAAC3Nza user@host\n";
+    const std::string Song = Mp3("song.mp3", Tag("Old", "Band"));
+    const std::string SongBytes = ReadFile(Song);
+    const struct {
+        const char* Name;
+        std::string Text;
+    } Playlists[] = {
+        {"list.m3u", "#EXTM3U\n#EXTINF:1,a\n../song.mp3\n#EXTINF:2,b\n../home/.bashrc\n#EXTINF:3,c\n" + Keys + "\n"},
+        {"list.pls", "[playlist]\nNumberOfEntries=3\nFile1=..\\song.mp3\nFile2=..\\home\\.bashrc\nFile3=" + Keys + "\n"},
+    };
+    for (const auto& Playlist : Playlists) {
+        SCOPED_TRACE(Playlist.Name);
+        fixture::WriteFile(Rc, RcBytes);
+        fixture::WriteFile(Keys, KeysBytes);
+        fixture::WriteFile(Song, SongBytes);
+        Form.lvFiles->Clear();
+        const std::string Path = Dir / ("lists/" + std::string(Playlist.Name));
+        fixture::WriteFile(Path, Playlist.Text);
+        if (std::string_view(Playlist.Name).ends_with(".m3u"))
+            Form.LoadM3UPlaylist(Path);
+        else
+            Form.LoadPLSPlaylist(Path);
+        Form.btnCheckAllClick(nullptr);
+        ASSERT_EQ(Form.lvTag->Count(), 7);
+        SetValue(TPropertyRow::Title, "Song");
+
+        ClickUpdate();
+
+        EXPECT_EQ(Form.lvFiles->Count(), 1);
+        EXPECT_EQ(LastTrailer(Song).substr(3, 4), "Song");
+        EXPECT_TRUE(ReadFile(Rc) == RcBytes) << ".bashrc changed";
+        EXPECT_TRUE(ReadFile(Keys) == KeysBytes) << "authorized_keys changed";
+        EXPECT_TRUE(Boxes.Shown.empty());
+    }
+}
+
 // ---- The comment and the track number ---------------------------------------------
 
 namespace {

@@ -14,9 +14,21 @@ struct M3UEntriesCase {
     std::vector<std::string> Entries;
 };
 
-std::vector<std::string> Strings(const std::vector<std::string_view>& Views)
+// The lines as a text, each ended by the line end.
+std::string Joined(const std::vector<std::string>& Lines, std::string_view LineEnd)
 {
-    return {Views.begin(), Views.end()};
+    std::string text;
+    for (const std::string& line : Lines)
+        text += line + std::string(LineEnd);
+    return text;
+}
+
+std::vector<std::string> Entries(std::string_view Text)
+{
+    std::vector<std::string> entries;
+    for (const std::string_view entry : TM3UEntries(Text))
+        entries.emplace_back(entry);
+    return entries;
 }
 
 TEST(M3UEntries, TakesTheSecondLineOfEachPairAfterTheHeader)
@@ -37,18 +49,38 @@ TEST(M3UEntries, TakesTheSecondLineOfEachPairAfterTheHeader)
         {"header after a byte order mark", {"\xEF\xBB\xBF#EXTM3U", "i", "a.mp3"}, {}},
         {"header line repeated is an information line", {"#EXTM3U", "#EXTM3U", "a.mp3"}, {"a.mp3"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Strings(M3UEntries(c.Lines)), c.Entries);
-    }
+    // The lines written as a playlist with each kind of line end; the last
+    // line with and without its line end.
+    for (const auto& c : cases)
+        for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(std::string(c.Name) + (end == "\n" ? ", LF" : end == "\r" ? ", CR" : ", CR LF"));
+            const std::string text = Joined(c.Lines, end);
+            EXPECT_EQ(Entries(text), c.Entries);
+            EXPECT_EQ(Entries(std::string_view(text).substr(0, text.size() - (c.Lines.empty() ? 0 : end.size()))),
+                      c.Entries);
+        }
 }
 
-TEST(M3UEntries, EntriesAreViewsOfTheLines)
+TEST(M3UEntries, AZeroByteEndsThePlaylist)
 {
-    const std::vector<std::string> lines = {"#EXTM3U", "#EXTINF:1,x", "a.mp3"};
-    const auto entries = M3UEntries(lines);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].data(), lines[2].data());
+    using namespace std::string_literals;
+    EXPECT_EQ(Entries("#EXTM3U\ni\na.mp3\ni\nb\0.mp3\ni\nc.mp3\n"s), (std::vector<std::string>{"a.mp3", "b"}));
+    EXPECT_EQ(Entries("#EXTM3U\ni\na.mp3\ni\0\nb.mp3\n"s), (std::vector<std::string>{"a.mp3"}));
+    EXPECT_EQ(Entries("\0#EXTM3U\ni\na.mp3\n"s), (std::vector<std::string>{}));
+}
+
+// Entries are views into the text: nothing is copied per line or entry.
+TEST(M3UEntries, EntriesAreViewsIntoTheText)
+{
+    const std::string text = "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n\r\n\r\n#EXTINF:2,y\r\nb.mp3";
+    std::vector<std::string_view> entries;
+    for (const std::string_view entry : TM3UEntries(text))
+        entries.push_back(entry);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].data(), text.data() + text.find("a.mp3"));
+    EXPECT_EQ(entries[0].size(), 5u);
+    EXPECT_EQ(entries[1].data(), text.data() + text.find("b.mp3"));
+    EXPECT_EQ(entries[1].size(), 5u);
 }
 
 } // namespace

@@ -78,9 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"EmptyFile", "", {}},
         TM3UCase{"HeaderOnly", "#EXTM3U\r\n", {}},
         TM3UCase{"MissingFilesAreSkipped", "#EXTM3U\n#EXTINF:1,x\nmissing.mp3\n#EXTINF:2,y\nc.mp3\n", {"{dir}/c.mp3"}},
+        // Changed with playlists listing only MP3 files: notes.txt was listed
+        // here before.
         TM3UCase{"FilesOfOtherKindsThatExist",
                  "#EXTM3U\n#EXTINF:1,x\nnotes.txt\n#EXTINF:2,y\nUPPER.MP3\n#EXTINF:3,z\ngone.txt\n#EXTINF:4,w\ngone.MP3\n",
-                 {"{dir}/notes.txt", "{dir}/UPPER.MP3"}},
+                 {"{dir}/UPPER.MP3"}},
+        // A downloaded playlist cannot put other files in the list (and so
+        // under the update): only names ending in ".mp3", in any case, count.
+        TM3UCase{"OnlyMp3NamesAreListed",
+                 "#EXTM3U\n#EXTINF:1,x\nsub/../.bashrc\n#EXTINF:2,y\n{dir}/notes.txt\n#EXTINF:3,z\nMixed.Mp3\n"
+                 "#EXTINF:4,w\n{winroot}\\.bashrc\n#EXTINF:5,v\nUPPER.MP3\n#EXTINF:6,u\n{dir}/sub/../a.mp3\n",
+                 {"{dir}/Mixed.Mp3", "{dir}/UPPER.MP3", "{dir}/sub/../a.mp3"}},
         TM3UCase{"FoldersAreSkipped", "#EXTM3U\n#EXTINF:1,x\ndir.mp3\n#EXTINF:2,y\nsub\n", {}},
         TM3UCase{"EntryLinesAreNotTrimmed", "#EXTM3U\n#EXTINF:1,x\n a.mp3\n#EXTINF:2,y\nb.mp3 \n", {}},
         TM3UCase{"SameFileTwice", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\na.mp3\n", {"{dir}/a.mp3", "{dir}/a.mp3"}},
@@ -95,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"NetworkFormThatNamesAFile", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\\\a.mp3\r\n", {"{dir}//a.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Changed with playlists listing only MP3 files: notes.txt, listed here
+// before by its file name, is left out.
 TEST_F(M3UPlaylist, EntriesAreAppendedWithTheirCaptions)
 {
     TID3TagV1 Tag(nullptr);
@@ -102,9 +112,18 @@ TEST_F(M3UPlaylist, EntriesAreAppendedWithTheirCaptions)
     Load("#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n#EXTINF:3,z\r\nnotes.txt\r\n"
          "#EXTINF:4,w\r\nUPPER.MP3\r\n");
     EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "d.mp3", Folder / "a.mp3", Folder / "b.mp3",
-                                                           Folder / "notes.txt", Folder / "UPPER.MP3"}));
-    EXPECT_EQ(ListedCaptions(Form),
-              (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "notes.txt", "Upper - Case"}));
+                                                           Folder / "UPPER.MP3"}));
+    EXPECT_EQ(ListedCaptions(Form), (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case"}));
+}
+
+// No path has a drive part here: a rooted entry names the same file whatever
+// the playlist's own path begins with, also "//", which Linux reads as "/".
+TEST_F(M3UPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
+{
+    const std::string Path =
+        Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n#EXTINF:2,y\r\n{dir}/b.mp3\r\n");
+    Form.LoadM3UPlaylist("/" + Path);
+    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
 }
 
 TEST_F(M3UPlaylist, ReadWhileOthersReadIt)

@@ -8,6 +8,7 @@
 #include "platform/system/FileStream.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/ListView.h"
+#include "tag/Mp3Name.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{dir}/a.mp3"}},
         TPLSCase{"EmptyAndMissingEntriesAreSkipped",
                  "[playlist]\nNumberOfEntries=5\nFile1=\nFile2=\"\"\nFile3=missing.mp3\nFile5=d.mp3\n", {"{dir}/d.mp3"}},
+        // Changed with playlists listing only MP3 files: notes.txt was listed
+        // here before.
         TPLSCase{"FilesOfOtherKindsThatExist",
                  "[playlist]\nNumberOfEntries=4\nFile1=notes.txt\nFile2=UPPER.MP3\nFile3=gone.txt\nFile4=gone.MP3\n",
-                 {"{dir}/notes.txt", "{dir}/UPPER.MP3"}},
+                 {"{dir}/UPPER.MP3"}},
+        // A downloaded playlist cannot put other files in the list (and so
+        // under the update): only names ending in ".mp3", in any case, count.
+        TPLSCase{"OnlyMp3NamesAreListed",
+                 "[playlist]\nNumberOfEntries=6\nFile1=sub/../.bashrc\nFile2={dir}/notes.txt\nFile3=Mixed.Mp3\n"
+                 "File4={winroot}\\.bashrc\nFile5=\"UPPER.MP3\"\nFile6={dir}/sub/../a.mp3\n",
+                 {"{dir}/Mixed.Mp3", "{dir}/UPPER.MP3", "{dir}/sub/../a.mp3"}},
         TPLSCase{"FoldersAreSkipped", "[playlist]\nNumberOfEntries=2\nFile1=dir.mp3\nFile2=sub\n", {}},
         TPLSCase{"RelativeWithBackslashes", "[playlist]\r\nNumberOfEntries=1\r\nFile1=sub\\b.mp3\r\n", {"{dir}/sub/b.mp3"}},
         TPLSCase{"RootedOnThePlaylistsDrive", "[playlist]\r\nNumberOfEntries=1\r\nFile1={winroot}\\Music\\a.mp3\r\n",
@@ -109,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{dir}//a.mp3"}},
         TPLSCase{"StreamAddress", "[playlist]\nNumberOfEntries=1\nFile1=http://radio.example.com:8000/\n", {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// No path has a drive part here: a rooted entry names the same file whatever
+// the playlist's own path begins with, also "//", which Linux reads as "/".
+TEST_F(PLSPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
+{
+    const std::string Path =
+        Folder.Write("list.pls", "[playlist]\r\nNumberOfEntries=2\r\nFile1={winroot}\\Music\\a.mp3\r\nFile2={dir}/b.mp3\r\n");
+    Form.LoadPLSPlaylist("/" + Path);
+    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
+}
 
 TEST_F(PLSPlaylist, PlaylistThatDoesNotExistOrIsAFolderAddsNothing)
 {
@@ -142,7 +161,7 @@ TEST_F(PLSPlaylist, SameEntriesAsLookingUpEachNumber)
             if (Entry.empty())
                 continue;
             const std::string Resolved = ResolveEntryPath(Entry, Path);
-            if (FileExists(Resolved))
+            if (IsMp3Name(Resolved) && FileExists(Resolved))
                 Expected.push_back(Resolved);
         }
         std::string Text = fixture::ReadFile(Path);

@@ -27,19 +27,26 @@ TEST(ResolveEntryPath, ResolvesEntriesAgainstThePlaylist)
         {"playlist in the root", "a.mp3", "/list.m3u", "/a.mp3"},
         {"drive letters are no drives here", "C:\\Music\\a.mp3", "/m/a.m3u", "/m/C:/Music/a.mp3"},
         {"empty entry", "", "/m/a.m3u", "/m/"},
-        // Rooted: the drive part, empty on Linux, goes in front.
+        // Rooted: no path has a drive part here, so a rooted entry is taken as
+        // it is, whatever the playlist's own path begins with. The "//" cases
+        // changed with that: they were rooted on "//server/share" before.
         {"rooted", "/music/a.mp3", "/home/u/lists/a.m3u", "/music/a.mp3"},
         {"rooted Windows-style", "\\Music\\a.mp3", "/home/u/a.m3u", "/Music/a.mp3"},
-        {"rooted, playlist on a share", "\\Music\\a.mp3", "//server/share/lists/a.m3u", "//server/share/Music/a.mp3"},
-        {"rooted, playlist right in a share", "/a.mp3", "//server/share/a.m3u", "//server/share/a.mp3"},
-        {"rooted, share path without a folder", "/a.mp3", "//server/share", "//server/share/a.mp3"},
-        {"rooted, server path only", "/a.mp3", "//server", "//server/a.mp3"},
+        {"rooted, playlist on a share", "\\Music\\a.mp3", "//server/share/lists/a.m3u", "/Music/a.mp3"},
+        {"rooted, playlist right in a share", "/a.mp3", "//server/share/a.m3u", "/a.mp3"},
+        {"rooted, share path without a folder", "/a.mp3", "//server/share", "/a.mp3"},
+        {"rooted, server path only", "/a.mp3", "//server", "/a.mp3"},
+        {"rooted, playlist path beginning with two slashes", "\\Music\\a.mp3", "//home/u/a.m3u", "/Music/a.mp3"},
+        {"rooted, playlist path beginning with three slashes", "/a.mp3", "///home/u/a.m3u", "/a.mp3"},
+        {"rooted, playlist without a folder", "\\a.mp3", "list.m3u", "/a.mp3"},
         // Network paths are taken unchanged.
         {"network path", "//server/music/a.mp3", "/m/a.m3u", "//server/music/a.mp3"},
         {"Windows network path", "\\\\server\\music\\a.mp3", "/m/a.m3u", "//server/music/a.mp3"},
         {"two slashes anywhere", "music//a.mp3", "/m/a.m3u", "music//a.mp3"},
         {"mixed slashes make two in a row", "music/\\a.mp3", "/m/a.m3u", "music//a.mp3"},
         {"relative, playlist on a share", "a.mp3", "//server/share/lists/a.m3u", "//server/share/lists/a.mp3"},
+        {"network path, playlist on a share", "\\\\other\\music\\a.mp3", "//server/share/a.m3u", "//other/music/a.mp3"},
+        {"network form after a rooted start", "\\Music\\\\a.mp3", "//server/share/a.m3u", "/Music//a.mp3"},
         // A backslash in the playlist's own path is an ordinary character.
         {"backslash in the playlist path", "a.mp3", "/m/odd\\name/a.m3u", "/m/odd\\name/a.mp3"},
     };

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 constexpr char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -46,6 +48,47 @@ bool EqualNames(std::string_view A, std::string_view B)
     return true;
 }
 
+// What one line of the text is. Lines end at CR, LF or CR LF.
+enum class TLineKind { Other, Section, Key };
+
+struct TLine {
+    TLineKind Kind = TLineKind::Other;
+    std::string_view Name;  // the section's or the key's
+    std::string_view Value; // a key's, cleaned
+    const char* Next;       // where the next line begins
+};
+
+TLine ReadLine(const char* Begin, const char* End)
+{
+    const char* q = Begin;
+    while (q != End && *q != '\r' && *q != '\n')
+        ++q;
+    TLine result;
+    result.Next = q == End ? End : q + ((*q == '\r' && q + 1 != End && q[1] == '\n') ? 2 : 1);
+
+    const std::string_view line = TrimBlanks(std::string_view(Begin, static_cast<std::size_t>(q - Begin)));
+    if (line.empty() || line.front() == ';')
+        return result;
+    if (line.front() == '[') {
+        const auto close = line.rfind(']');
+        if (close != std::string_view::npos) {
+            result.Kind = TLineKind::Section;
+            result.Name = TrimBlanks(line.substr(1, close - 1));
+            return result;
+        }
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return result;
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
+    if (key.empty())
+        return result;
+    result.Kind = TLineKind::Key;
+    result.Name = key;
+    result.Value = CleanValue(line.substr(equals + 1));
+    return result;
+}
+
 // Entries are counted in 32 bits; reaching this takes a text of many GiB.
 constexpr std::size_t MaxEntries = 0x7FFFFFFF;
 
@@ -55,15 +98,11 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
 {
     // Open without a lock, as the profile functions let others write the
     // file meanwhile. A missing or unreadable file simply has no sections.
-    std::optional<std::string> text;
     try {
         if (auto stream = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyNone))
-            text = ReadAll(*stream);
+            if (auto text = ReadAll(*stream))
+                FText = std::move(*text);
     } catch (const EFOpenError&) {
-    }
-    if (text) {
-        FText = std::move(*text);
-        Parse();
     }
 }
 
@@ -71,9 +110,61 @@ TIniFile TIniFile::FromText(std::string_view Text)
 {
     TIniFile ini;
     ini.FText = Text;
-    ini.Parse();
     return ini;
 }
+
+std::string_view TIniFile::Content() const
+{
+    const std::string_view text = FText;
+    return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
+}
+
+// ---- Walking the key lines --------------------------------------------------
+
+TIniFile::TKeyLines TIniFile::KeyLines(std::string_view Section) const
+{
+    // The first header of that name begins the section; the next header of
+    // any name ends it.
+    const std::string_view text = Content();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* body = nullptr;
+    while (p != end) {
+        const TLine line = ReadLine(p, end);
+        if (line.Kind == TLineKind::Section) {
+            if (body)
+                return TKeyLines(std::string_view(body, static_cast<std::size_t>(p - body)));
+            if (EqualNames(line.Name, Section))
+                body = line.Next;
+        }
+        p = line.Next;
+    }
+    return TKeyLines(body ? std::string_view(body, static_cast<std::size_t>(end - body)) : std::string_view());
+}
+
+void TIniFile::TKeyLines::iterator::Advance()
+{
+    while (FNext != FEnd) {
+        const TLine line = ReadLine(FNext, FEnd);
+        FNext = line.Next;
+        if (line.Kind == TLineKind::Key) {
+            FLine = {line.Name, line.Value};
+            FDone = false;
+            return;
+        }
+    }
+    FDone = true;
+}
+
+std::string_view TIniFile::TKeyLines::Value(std::string_view Key, std::string_view Default) const
+{
+    for (const TKeyLine& line : *this)
+        if (EqualNames(line.Key, Key))
+            return line.Value;
+    return Default;
+}
+
+// ---- The index of names --------------------------------------------------
 
 std::uint32_t TIniFile::HashOf(bool IsSection, std::uint32_t Section, std::string_view Name)
 {
@@ -106,7 +197,7 @@ std::uint32_t TIniFile::Find(bool IsSection, std::uint32_t Section, std::string_
     return None;
 }
 
-void TIniFile::Grow()
+void TIniFile::Grow() const
 {
     // At most half full, so that probe runs stay short.
     std::vector<std::uint32_t> slots(FSlots.empty() ? 64 : FSlots.size() * 2, 0);
@@ -120,7 +211,7 @@ void TIniFile::Grow()
     FSlots = std::move(slots);
 }
 
-bool TIniFile::Add(const TEntry& Entry)
+bool TIniFile::Add(const TEntry& Entry) const
 {
     if (FEntries.size() >= MaxEntries ||
         Find(Entry.IsSection, Entry.Section, Text(Entry.Name), Entry.Hash) != None)
@@ -138,53 +229,40 @@ bool TIniFile::Add(const TEntry& Entry)
     return true;
 }
 
-void TIniFile::Parse()
+void TIniFile::Index() const
 {
+    if (FIndexed)
+        return;
+    FIndexed = true;
     const std::string_view text = FText;
-    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     // A place in FText of a view into it.
     const auto spanOf = [&text](std::string_view Part) {
         return TSpan{static_cast<std::size_t>(Part.data() - text.data()), Part.size()};
     };
 
+    const std::string_view content = Content();
     std::uint32_t section = None; // None before the first section and in repeated ones
-    const char* p = text.data() + start;
-    const char* const end = text.data() + text.size();
+    const char* p = content.data();
+    const char* const end = p + content.size();
     while (p != end) {
-        const char* q = p;
-        while (q != end && *q != '\r' && *q != '\n')
-            ++q;
-        std::string_view line = TrimBlanks(std::string_view(p, static_cast<std::size_t>(q - p)));
-        p = q == end ? end : q + ((*q == '\r' && q + 1 != end && q[1] == '\n') ? 2 : 1);
-
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            const auto close = line.rfind(']');
-            if (close != std::string_view::npos) {
-                const std::string_view name = TrimBlanks(line.substr(1, close - 1));
-                const auto number = static_cast<std::uint32_t>(FSections.size());
-                const bool added = Add({spanOf(name), {}, number, HashOf(true, 0, name), true});
-                if (added)
-                    FSections.emplace_back();
-                section = added ? number : None;
-                continue;
-            }
+        const TLine line = ReadLine(p, end);
+        p = line.Next;
+        if (line.Kind == TLineKind::Section) {
+            const auto number = static_cast<std::uint32_t>(FSections.size());
+            const bool added = Add({spanOf(line.Name), {}, number, HashOf(true, 0, line.Name), true});
+            if (added)
+                FSections.emplace_back();
+            section = added ? number : None;
+        } else if (line.Kind == TLineKind::Key && section != None) {
+            if (Add({spanOf(line.Name), spanOf(line.Value), section, HashOf(false, section, line.Name), false}))
+                FSections[section].emplace_back(line.Name);
         }
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos || section == None)
-            continue;
-        const std::string_view key = TrimBlanks(line.substr(0, equals));
-        if (key.empty())
-            continue;
-        if (Add({spanOf(key), spanOf(CleanValue(line.substr(equals + 1))), section, HashOf(false, section, key),
-                 false}))
-            FSections[section].emplace_back(key);
     }
 }
 
 std::uint32_t TIniFile::FindSection(std::string_view Section) const
 {
+    Index();
     const std::uint32_t index = Find(true, 0, Section, HashOf(true, 0, Section));
     return index == None ? None : FEntries[index].Section;
 }

@@ -3,46 +3,38 @@
 #include "platform/system/FileStream.h"
 #include "platform/system/ReadAll.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <utility>
 
-std::vector<std::string> SplitLines(std::string_view Text)
+void TTextLines::iterator::FindLineEnd()
 {
-    Text = Text.substr(0, Text.find('\0'));
-
-    const std::size_t ends = static_cast<std::size_t>(
-        std::count_if(Text.begin(), Text.end(), [](char c) { return c == '\r' || c == '\n'; }));
-    std::vector<std::string> lines;
-    lines.reserve(ends + 1);
-
-    const char* p = Text.data();
-    const char* const end = p + Text.size();
-    while (p != end) {
-        const char* q = p;
-        while (q != end && *q != '\r' && *q != '\n')
-            ++q;
-        lines.emplace_back(p, q);
-        if (q == end)
-            break;
-        p = q + ((*q == '\r' && q + 1 != end && q[1] == '\n') ? 2 : 1);
-    }
-    return lines;
+    const char* q = FLine;
+    while (q != FEnd && *q != '\r' && *q != '\n')
+        ++q;
+    FLineEnd = q;
 }
 
-std::vector<std::string> LoadLines(const std::string& Path)
+void TTextLines::iterator::Advance()
 {
-    std::string text;
-    {
-        TFileStream stream(Path, TFileAccess::Read, TFileShare::DenyWrite);
-        // A folder or a device opens on Linux but is no text file.
-        struct stat st;
-        if (::fstat(stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
-            throw EFOpenError(Path);
-        auto bytes = ReadAll(stream);
-        if (!bytes)
-            throw EFOpenError(Path);
-        text = std::move(*bytes);
+    const char* q = FLineEnd;
+    const char* next = q == FEnd ? FEnd : q + ((*q == '\r' && q + 1 != FEnd && q[1] == '\n') ? 2 : 1);
+    if (next == FEnd) { // no more text, or only the last line's end
+        FLine = FLineEnd = nullptr;
+        return;
     }
-    return SplitLines(text);
+    FLine = next;
+    FindLineEnd();
+}
+
+std::string LoadTextFile(const std::string& Path)
+{
+    TFileStream stream(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    // A folder or a device opens on Linux but is no text file.
+    struct stat st;
+    if (::fstat(stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError(Path);
+    auto bytes = ReadAll(stream);
+    if (!bytes)
+        throw EFOpenError(Path);
+    return std::move(*bytes);
 }

@@ -1,16 +1,63 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The lines of a text. A line ends at CR, LF or CR LF (LF CR is two line ends,
-// with an empty line between them); a line end at the very end of the text
-// adds no empty line and the last line needs none; a zero byte ends the text.
-// Lines keep their blanks, and blank lines count.
-std::vector<std::string> SplitLines(std::string_view Text);
+// The lines of a text, found one at a time as views into it, so that a text
+// of many lines costs no more than the text. A line ends at CR, LF or CR LF
+// (LF CR is two line ends, with an empty line between them); a line end at
+// the very end of the text adds no empty line and the last line needs none;
+// a zero byte ends the text. Lines keep their blanks, and blank lines count.
+class TTextLines {
+public:
+    class iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
 
-// The lines of a file, read whole in one go while others may read it but not
-// write it, and closed before it is split. A name that is missing, cannot be
-// opened or read, or is not a regular file throws EFOpenError.
-std::vector<std::string> LoadLines(const std::string& Path);
+        iterator() = default;
+        std::string_view operator*() const
+        {
+            return std::string_view(FLine, static_cast<std::size_t>(FLineEnd - FLine));
+        }
+        iterator& operator++()
+        {
+            Advance();
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            Advance();
+            return old;
+        }
+        bool operator==(std::default_sentinel_t) const { return FLine == nullptr; }
+
+    private:
+        friend class TTextLines;
+        // The first line of a text that is not empty.
+        iterator(const char* Begin, const char* End) : FLine(Begin), FEnd(End) { FindLineEnd(); }
+        void FindLineEnd();
+        void Advance();
+
+        const char* FLine = nullptr; // null past the last line
+        const char* FLineEnd = nullptr;
+        const char* FEnd = nullptr;
+    };
+
+    explicit TTextLines(std::string_view Text) : FText(Text.substr(0, Text.find('\0'))) {}
+
+    iterator begin() const { return FText.empty() ? iterator() : iterator(FText.data(), FText.data() + FText.size()); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    std::string_view FText;
+};
+
+// The bytes of a text file, read whole in one go into one buffer of the
+// file's size while others may read it but not write it, and closed before
+// it is returned. A name that is missing, cannot be opened or read, or is
+// not a regular file throws EFOpenError.
+std::string LoadTextFile(const std::string& Path);

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -75,7 +77,48 @@ TEST(IniFile, ReadsValuesLikeTheProfileFunctions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(TIniFile::FromText(c.Text).ReadString(c.Section, c.Key, def), c.Expected);
+        // Walking the section's key lines finds the same value.
+        EXPECT_EQ(TIniFile::FromText(c.Text).KeyLines(c.Section).Value(c.Key, def), c.Expected);
     }
+}
+
+using KeyLineList = std::vector<std::pair<std::string, std::string>>;
+
+KeyLineList Walk(const TIniFile& Ini, std::string_view Section)
+{
+    KeyLineList lines;
+    for (const auto& [key, value] : Ini.KeyLines(Section))
+        lines.emplace_back(key, value);
+    return lines;
+}
+
+// The walk gives every key line of the section's first occurrence as the
+// lookups read it, repeated keys included, and nothing of other sections.
+TEST(IniFile, KeyLinesWalkTheFirstOccurrenceOfTheSection)
+{
+    const auto ini = TIniFile::FromText("\xEF\xBB\xBF"
+                                        "File0=before\r\n"
+                                        "[other]\r\nFile1=other\r\n"
+                                        "[Playlist]\r\n"
+                                        " File2 = \"b.mp3\" \r\n"
+                                        "; File3=comment\r\n"
+                                        "no equals sign\r\n"
+                                        "=no key\r\n"
+                                        "file2=again\r\n"
+                                        "NumberOfEntries=2\0junk\r\n"
+                                        "\r\n"
+                                        "[t=1\r\n"
+                                        "[other]\r\nFile4=other again\r\n"
+                                        "[PLAYLIST]\r\nFile5=repeated section\r\n"s);
+    EXPECT_EQ(Walk(ini, "playlist"),
+              (KeyLineList{{"File2", "b.mp3"}, {"file2", "again"}, {"NumberOfEntries", "2"}, {"[t", "1"}}));
+    EXPECT_EQ(Walk(ini, "OTHER"), (KeyLineList{{"File1", "other"}}));
+    EXPECT_TRUE(Walk(ini, "missing").empty());
+    EXPECT_TRUE(Walk(TIniFile::FromText(""), "playlist").empty());
+    EXPECT_TRUE(Walk(TIniFile::FromText("[playlist]"), "playlist").empty());
+    EXPECT_EQ(Walk(TIniFile::FromText("[playlist]\rk=v"), "playlist"), (KeyLineList{{"k", "v"}}));
+    EXPECT_EQ(ini.KeyLines("playlist").Value("FILE2"), "b.mp3");
+    EXPECT_EQ(ini.KeyLines("playlist").Value("File5", "none"), "none");
 }
 
 TEST(IniFile, DefaultIsEmptyUnlessGiven)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace std::string_literals;
@@ -13,13 +14,22 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// Every line of the text, in order.
+Lines Split(std::string_view Text)
+{
+    Lines lines;
+    for (const std::string_view line : TTextLines(Text))
+        lines.emplace_back(line);
+    return lines;
+}
+
 struct SplitCase {
     const char* Name;
     std::string Text;
     Lines Expected;
 };
 
-TEST(SplitLines, FollowsTheLineRules)
+TEST(TextLines, FollowsTheLineRules)
 {
     const SplitCase cases[] = {
         {"empty text", "", {}},
@@ -46,27 +56,47 @@ TEST(SplitLines, FollowsTheLineRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(SplitLines(c.Text), c.Expected);
+        EXPECT_EQ(Split(c.Text), c.Expected);
     }
 }
 
-TEST(LoadLines, ReadsTheWholeFileAndSplitsIt)
+// Lines are views into the text: nothing is copied per line.
+TEST(TextLines, LinesAreViewsIntoTheText)
+{
+    const std::string text = "#EXTM3U\r\nab\n\rc";
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : TTextLines(text))
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].data(), text.data());
+    EXPECT_EQ(lines[1].data(), text.data() + 9);
+    EXPECT_EQ(lines[2].data(), text.data() + 12);
+    EXPECT_EQ(lines[2].size(), 0u);
+    EXPECT_EQ(lines[3].data(), text.data() + 13);
+}
+
+TEST(LoadTextFile, ReadsTheWholeFile)
 {
     fixture::TempDir dir;
     const std::string path = dir / "list.m3u";
-    fixture::WriteFile(path, "#EXTM3U\r\n#EXTINF:1,x\r\nsong.mp3\r\n\r\nlast"s + '\0' + "ignored\n");
-    EXPECT_EQ(LoadLines(path), (Lines{"#EXTM3U", "#EXTINF:1,x", "song.mp3", "", "last"}));
+    const std::string bytes = "#EXTM3U\r\n#EXTINF:1,x\r\nsong.mp3\r\n\r\nlast"s + '\0' + "ignored\n";
+    fixture::WriteFile(path, bytes);
+    const std::string text = LoadTextFile(path);
+    EXPECT_TRUE(text == bytes);
+    EXPECT_EQ(Split(text), (Lines{"#EXTM3U", "#EXTINF:1,x", "song.mp3", "", "last"}));
 }
 
-TEST(LoadLines, EmptyFileHasNoLines)
+TEST(LoadTextFile, EmptyFileHasNoLines)
 {
     fixture::TempDir dir;
     const std::string path = dir / "empty.m3u";
     fixture::WriteFile(path, "");
-    EXPECT_TRUE(LoadLines(path).empty());
+    const std::string text = LoadTextFile(path);
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(Split(text).empty());
 }
 
-TEST(LoadLines, ReadsManyLines)
+TEST(LoadTextFile, ReadsManyLines)
 {
     fixture::TempDir dir;
     const std::string path = dir / "big.m3u";
@@ -75,20 +105,20 @@ TEST(LoadLines, ReadsManyLines)
         text += "line" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
     fixture::WriteFile(path, text);
 
-    const Lines lines = LoadLines(path);
+    const Lines lines = Split(LoadTextFile(path));
     ASSERT_EQ(lines.size(), 100000u);
     EXPECT_EQ(lines.front(), "line0");
     EXPECT_EQ(lines[12345], "line12345");
     EXPECT_EQ(lines.back(), "line99999");
 }
 
-TEST(LoadLines, NamesThatCannotBeReadThrowTheFileError)
+TEST(LoadTextFile, NamesThatCannotBeReadThrowTheFileError)
 {
     fixture::TempDir dir;
     for (const std::string& path : {dir / "missing.m3u", dir.Path(), dir / "no/such/folder.m3u"}) {
         SCOPED_TRACE(path);
         try {
-            LoadLines(path);
+            LoadTextFile(path);
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
@@ -96,7 +126,7 @@ TEST(LoadLines, NamesThatCannotBeReadThrowTheFileError)
     }
 }
 
-TEST(LoadLines, LetsOthersReadButNotWrite)
+TEST(LoadTextFile, LetsOthersReadButNotWrite)
 {
     fixture::TempDir dir;
     const std::string path = dir / "list.m3u";
@@ -104,15 +134,15 @@ TEST(LoadLines, LetsOthersReadButNotWrite)
     {
         // Another reader that denies writing does not stop us.
         TFileStream reader(path, TFileAccess::Read, TFileShare::DenyWrite);
-        EXPECT_EQ(LoadLines(path), (Lines{"a", "b"}));
+        EXPECT_EQ(LoadTextFile(path), "a\nb");
     }
     {
         // An open that denies everything does.
         TFileStream exclusive(path, TFileAccess::ReadWrite, TFileShare::DenyAll);
-        EXPECT_THROW(LoadLines(path), EFOpenError);
+        EXPECT_THROW(LoadTextFile(path), EFOpenError);
     }
     // The file was closed again: an exclusive open now succeeds.
-    LoadLines(path);
+    LoadTextFile(path);
     EXPECT_NO_THROW(TFileStream(path, TFileAccess::ReadWrite, TFileShare::DenyAll));
 }
 
