@@ -12,14 +12,16 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // About this many bytes per playlist: large enough that a second copy of the
 // text stands out from the program's own memory.
-constexpr std::size_t PlaylistSize = 64u << 20;
+constexpr std::size_t PlaylistSize = 32u << 20;
 // What the read may take besides the text: at most half the text again, plus
 // a little for the reader's own objects.
 constexpr double AllowedRatio = 1.5;
@@ -87,11 +89,28 @@ bool MeasureRead(const char* Kind, const std::string& Path, TPeak& Result, std::
     }
     std::string program = LARKSPUR_PEAK_TARGET, kind = Kind, path = Path;
     char* argv[] = {program.data(), kind.data(), path.data(), nullptr};
+    // The environment as it is, but for AddressSanitizer's quarantine, which
+    // keeps freed memory resident and would count it as the read's.
+    std::vector<std::string> variables;
+    std::string sanitizer = "ASAN_OPTIONS=";
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text = *variable;
+        if (text.starts_with(sanitizer))
+            sanitizer = std::string(text) + ":";
+        else
+            variables.emplace_back(text);
+    }
+    variables.push_back(sanitizer + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::dup2(out[1], STDOUT_FILENO) < 0)
             ::_exit(126);
-        ::execv(program.c_str(), argv);
+        ::execve(program.c_str(), argv, envp.data());
         ::_exit(127);
     }
     ::close(out[1]);
