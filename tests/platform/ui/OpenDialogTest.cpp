@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -100,7 +101,8 @@ TEST_F(OpenDialogTest, OpensWithTitleFiltersAndTheFirstFilter)
     EXPECT_FALSE(Chosen);
     EXPECT_EQ(Title, QStringLiteral("Open WinAmp M3U Playlist"));
     EXPECT_EQ(Filters, TOpenDialog::NameFilters(Mp3M3uPls));
-    EXPECT_EQ(Selected, QStringLiteral("MP3 Files (*.mp3)"));
+    // The dialog names its chosen filter as its box shows it, by name only.
+    EXPECT_EQ(Selected, QStringLiteral("MP3 Files"));
     EXPECT_NE(Mode, QFileDialog::Directory);
     EXPECT_EQ(Open.FilterIndex(), 1);
     EXPECT_EQ(Open.Dialog(), nullptr); // released when Execute returns
@@ -114,7 +116,7 @@ TEST_F(OpenDialogTest, OpensWithTheFilterIndexSet)
         Selected = Dialog->selectedNameFilter();
         Dialog->reject();
     });
-    EXPECT_EQ(Selected, QStringLiteral("M3U Playlists (*.m3u)"));
+    EXPECT_EQ(Selected, QStringLiteral("M3U Playlists")); // the name shown, without its pattern
 }
 
 TEST_F(OpenDialogTest, EscapeCancels)
@@ -186,6 +188,32 @@ TEST_F(OpenDialogTest, FilterChosenBeforeAcceptIsReported)
     ASSERT_TRUE(Chosen);
     EXPECT_EQ(Open.FilterIndex(), 3);
     EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("list.m3u")});
+}
+
+// The filter box shows the filters by name only; the patterns still filter
+// the files shown, and the chosen filter is still told by its number.
+TEST_F(OpenDialogTest, FiltersAreShownByNameAndStillFilter)
+{
+    QStringList Shown;
+    QStringList PatternsPerFilter;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        auto* Types = Dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* Model = Dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(Types, nullptr);
+        ASSERT_NE(Model, nullptr);
+        for (int i = 0; i < Types->count(); ++i)
+            Shown.append(Types->itemText(i));
+        for (int i = 0; i < Types->count(); ++i) {
+            if (i > 0)
+                QTest::keyClick(Types, Qt::Key_Down);
+            PatternsPerFilter.append(Model->nameFilters().join(u' '));
+        }
+        Enter(Dialog, "list.pls");
+    });
+    EXPECT_EQ(Shown, (QStringList{"MP3 Files", "M3U Playlists", "PLS Playlists"}));
+    EXPECT_EQ(PatternsPerFilter, (QStringList{"*.mp3", "*.m3u", "*.pls"}));
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Open.FilterIndex(), 3);
 }
 
 TEST_F(OpenDialogTest, FileViewsSelectSeveralFiles)
