@@ -115,7 +115,8 @@ void TfrmMain::lvTagMouseMove(TListView*, Qt::KeyboardModifiers, int, int)
 
 void TfrmMain::DigitsKeyPress(TEdit*, char& Key)
 {
-    if (Key < '0' || Key > '9')
+    // Tab is no typed character here: it moves the focus, as in every box.
+    if ((Key < '0' || Key > '9') && Key != '\t')
         Key = '\0';
 }
 

@@ -267,6 +267,29 @@ TEST_F(EditorOnATag, BackspaceIsDiscardedInADigitsBoxWhileDeleteWorks)
     EXPECT_EQ(Form.edText->Text(), "Son");
 }
 
+// Tab moves the focus out of every box the same way: the digits boxes do not
+// take it for a typed character to discard.
+TEST_F(EditorOnATag, TabMovesTheFocusOutOfEveryBox)
+{
+    QWidget* NextAfterTitle = nullptr;
+    for (const TPropertyRow Row : {TPropertyRow::Title, TPropertyRow::Year, TPropertyRow::Track}) {
+        SCOPED_TRACE(RowIndex(Row));
+        OpenEditor(Row);
+        ASSERT_TRUE(Form.edText->hasFocus());
+        const std::string Before = Form.edText->Text();
+        Press(Qt::Key_Tab, QStringLiteral("\t"));
+        QWidget* Next = QApplication::focusWidget();
+        EXPECT_NE(Next, Form.edText);
+        EXPECT_NE(Next, nullptr);
+        if (Row == TPropertyRow::Title)
+            NextAfterTitle = Next;
+        else
+            EXPECT_EQ(Next, NextAfterTitle);
+        EXPECT_EQ(Form.edText->Text(), Before);
+        Commit();
+    }
+}
+
 TEST_F(InPlaceEditor, AFiveDigitYearOpensWholeAndCanBeShortenedButNotLengthened)
 {
     Trailer T = Tag("Song", "Band");
