@@ -354,6 +354,36 @@ TEST_F(EditorOnATag, ADoubleClickOnTheValueColumnKeepsTheEditorOpenUntilThePoint
     EXPECT_EQ(Value(TPropertyRow::Title), "Song New");
 }
 
+// The second press of a double-click leaves the mouse grabbed by the list
+// while the button is held: a movement over the editor then reaches the
+// list, and still does not commit.
+TEST_F(EditorOnATag, AMovementOverTheEditorWithTheButtonHeldDoesNotCommit)
+{
+    const QPoint At = InWindow(Cell(TPropertyRow::Title, 1));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, At);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, At);
+    // QTest keeps a release and the next press a double-click time apart;
+    // a user's second press comes sooner and makes the double-click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(Window(), Qt::LeftButton, {}, At);
+    ASSERT_TRUE(EditorShown(Form.edText));
+    Form.edText->selectAll();
+    Type(QStringLiteral("Typed"));
+    for (const QPoint Step : {QPoint(1, 0), QPoint(1, 1), QPoint(40, -2)}) {
+        QTest::mouseMove(Window(), At + Step);
+        EXPECT_TRUE(EditorShown(Form.edText)) << Step.x() << "," << Step.y();
+    }
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, At + QPoint(40, -2));
+    QTest::mouseMove(Window(), At + QPoint(2, 0));
+    EXPECT_TRUE(EditorShown(Form.edText));
+    EXPECT_EQ(Value(TPropertyRow::Title), "Song");
+
+    // Off the editor, over the list, the movement commits.
+    MoveTo(Cell(TPropertyRow::Artist, 1));
+    EXPECT_EQ(Form.FEditor, nullptr);
+    EXPECT_EQ(Value(TPropertyRow::Title), "Typed");
+}
+
 TEST_F(EditorOnATag, TextOfSpacesCommitsAsAnEmptyValue)
 {
     OpenEditor(TPropertyRow::Title);
