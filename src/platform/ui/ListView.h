@@ -217,7 +217,8 @@ private:
     QColor FFontColor{Qt::white};
 
     unsigned FGeneration = 0;
-    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; }};
+    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; },
+                                      [this](int Item) { return IsSelected(Item); }};
 
     int FUpdateCount = 0;
     bool FRangesDirty = false;
