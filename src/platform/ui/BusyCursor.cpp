@@ -21,10 +21,15 @@ bool WaitCursorShown()
 
 } // namespace
 
-TBusyCursor::TClock::time_point TBusyCursor::Now()
+const TBusyCursor::TNow* TBusyCursor::InstalledClock()
 {
     const TBusyClock* Clock = ApplicationSlot<TBusyClock>();
-    return Clock && Clock->Now ? Clock->Now() : TClock::now();
+    return Clock ? &Clock->Now : nullptr;
+}
+
+TBusyCursor::TClock::time_point TBusyCursor::Now() const
+{
+    return FNow && *FNow ? (*FNow)() : TClock::now();
 }
 
 TBusyCursor::TNow TBusyCursor::ReplaceClock(TNow Now)
@@ -34,7 +39,7 @@ TBusyCursor::TNow TBusyCursor::ReplaceClock(TNow Now)
     return Now;
 }
 
-TBusyCursor::TBusyCursor() : FStart(Now()) {}
+TBusyCursor::TBusyCursor() : FNow(InstalledClock()), FStart(Now()) {}
 
 TBusyCursor::~TBusyCursor()
 {

@@ -36,8 +36,11 @@ public:
     static TNow ReplaceClock(TNow Now);
 
 private:
-    static TClock::time_point Now();
+    // Found once per guard: Check runs for every row of a long run.
+    static const TNow* InstalledClock();
+    TClock::time_point Now() const;
 
+    const TNow* FNow; // the application's clock slot, null without one
     TClock::time_point FStart;
     bool FShown = false;
 };
