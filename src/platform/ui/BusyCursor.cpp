@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -29,7 +30,15 @@ const TBusyCursor::TNow* TBusyCursor::InstalledClock()
 
 TBusyCursor::TClock::time_point TBusyCursor::Now() const
 {
-    return FNow && *FNow ? (*FNow)() : TClock::now();
+    if (FNow && *FNow)
+        return (*FNow)();
+    // The steady clock's own time base read coarsely: a few milliseconds
+    // are precise enough for a quarter of a second, and the read costs a
+    // fraction of a precise one, which counts at every row of a long run.
+    timespec Time{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &Time) != 0)
+        return TClock::now();
+    return TClock::time_point(std::chrono::seconds(Time.tv_sec) + std::chrono::nanoseconds(Time.tv_nsec));
 }
 
 TBusyCursor::TNow TBusyCursor::ReplaceClock(TNow Now)
