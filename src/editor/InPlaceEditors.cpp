@@ -99,9 +99,15 @@ void TfrmMain::lvTagDblClick(TListView*)
     FEditor->setFocus();
 }
 
-void TfrmMain::lvTagMouseMove(TListView*, Qt::KeyboardModifiers, int, int)
+void TfrmMain::lvTagMouseMove(TListView*, Qt::KeyboardModifiers, int X, int Y)
 {
     if (!FEditor)
+        return;
+    // Over the editor the pointer is not over the list, even when the list
+    // gets the movement because a button pressed on it (the second press of
+    // the double-click that opened the editor) is still held.
+    const QPoint Global = lvTag->viewport()->mapToGlobal(QPoint(X, Y));
+    if (FEditor->isVisible() && FEditor->rect().contains(FEditor->mapFromGlobal(Global)))
         return;
     // The text goes into the row selected now; with none it is dropped.
     if (const int Row = lvTag->Selected(); Row >= 0) {
@@ -115,7 +121,8 @@ void TfrmMain::lvTagMouseMove(TListView*, Qt::KeyboardModifiers, int, int)
 
 void TfrmMain::DigitsKeyPress(TEdit*, char& Key)
 {
-    if (Key < '0' || Key > '9')
+    // Tab is no typed character here: it moves the focus, as in every box.
+    if ((Key < '0' || Key > '9') && Key != '\t')
         Key = '\0';
 }
 

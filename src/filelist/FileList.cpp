@@ -3,6 +3,7 @@
 
 #include "app/RowFrame.h"
 #include "filelist/FileCaption.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"
@@ -24,16 +25,24 @@ void TfrmMain::AddFileEntry(TID3TagV1& Tag, const std::string& Path)
 
 void TfrmMain::SelectAllFiles()
 {
+    // Each change reads the first selected file's tag: long over many files.
+    TBusyCursor Busy;
     const int Count = lvFiles->Count();
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < Count; ++i) {
         lvFiles->SetSelected(i, true);
+        Busy.Check();
+    }
 }
 
 void TfrmMain::UnselectAllFiles()
 {
+    // Each change reads the first selected file's tag: long over many files.
+    TBusyCursor Busy;
     const int Count = lvFiles->Count();
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < Count; ++i) {
         lvFiles->SetSelected(i, false);
+        Busy.Check();
+    }
 }
 
 void TfrmMain::btnCheckAllClick(TImage*)

@@ -172,10 +172,15 @@ TEST_F(MainWindowAccessibility, SelectAllOfManyEntriesIsToldOnceAndARefillAsARes
     TAccessibleEventRecorder Files(*Form->lvFiles);
     TAccessibleEventRecorder Properties(*Form->lvTag);
     Press(Form->imgSelectAll);
-    EXPECT_EQ(Files.Take(), std::vector{TAccessibleEventRecorder::Whole(QAccessible::SelectionWithin)});
-    // The property list was emptied and filled again for each entry selected.
-    EXPECT_EQ(Properties.Take(),
-              std::vector{TAccessibleEventRecorder::Model(QAccessibleTableModelChangeEvent::ModelReset)});
+    // Told once, also in the kind Qt's AT-SPI bridge passes on.
+    EXPECT_EQ(Files.Take(), (std::vector{TAccessibleEventRecorder::Whole(QAccessible::SelectionWithin),
+                                          TAccessibleEventRecorder::Whole(QAccessible::Selection)}));
+    // The property list was emptied and filled again for each entry selected:
+    // one reset, and its seven rows each told as made.
+    auto Expected = std::vector{TAccessibleEventRecorder::Model(QAccessibleTableModelChangeEvent::ModelReset)};
+    for (const auto& Row : TAccessibleEventRecorder::Made(0, 6))
+        Expected.push_back(Row);
+    EXPECT_EQ(Properties.Take(), Expected);
 }
 
 } // namespace

@@ -267,6 +267,29 @@ TEST_F(EditorOnATag, BackspaceIsDiscardedInADigitsBoxWhileDeleteWorks)
     EXPECT_EQ(Form.edText->Text(), "Son");
 }
 
+// Tab moves the focus out of every box the same way: the digits boxes do not
+// take it for a typed character to discard.
+TEST_F(EditorOnATag, TabMovesTheFocusOutOfEveryBox)
+{
+    QWidget* NextAfterTitle = nullptr;
+    for (const TPropertyRow Row : {TPropertyRow::Title, TPropertyRow::Year, TPropertyRow::Track}) {
+        SCOPED_TRACE(RowIndex(Row));
+        OpenEditor(Row);
+        ASSERT_TRUE(Form.edText->hasFocus());
+        const std::string Before = Form.edText->Text();
+        Press(Qt::Key_Tab, QStringLiteral("\t"));
+        QWidget* Next = QApplication::focusWidget();
+        EXPECT_NE(Next, Form.edText);
+        EXPECT_NE(Next, nullptr);
+        if (Row == TPropertyRow::Title)
+            NextAfterTitle = Next;
+        else
+            EXPECT_EQ(Next, NextAfterTitle);
+        EXPECT_EQ(Form.edText->Text(), Before);
+        Commit();
+    }
+}
+
 TEST_F(InPlaceEditor, AFiveDigitYearOpensWholeAndCanBeShortenedButNotLengthened)
 {
     Trailer T = Tag("Song", "Band");
@@ -329,6 +352,36 @@ TEST_F(EditorOnATag, ADoubleClickOnTheValueColumnKeepsTheEditorOpenUntilThePoint
     MoveTo(Cell(TPropertyRow::Artist, 1)); // below the editor, over the list
     EXPECT_EQ(Form.FEditor, nullptr);
     EXPECT_EQ(Value(TPropertyRow::Title), "Song New");
+}
+
+// The second press of a double-click leaves the mouse grabbed by the list
+// while the button is held: a movement over the editor then reaches the
+// list, and still does not commit.
+TEST_F(EditorOnATag, AMovementOverTheEditorWithTheButtonHeldDoesNotCommit)
+{
+    const QPoint At = InWindow(Cell(TPropertyRow::Title, 1));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, At);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, At);
+    // QTest keeps a release and the next press a double-click time apart;
+    // a user's second press comes sooner and makes the double-click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(Window(), Qt::LeftButton, {}, At);
+    ASSERT_TRUE(EditorShown(Form.edText));
+    Form.edText->selectAll();
+    Type(QStringLiteral("Typed"));
+    for (const QPoint Step : {QPoint(1, 0), QPoint(1, 1), QPoint(40, -2)}) {
+        QTest::mouseMove(Window(), At + Step);
+        EXPECT_TRUE(EditorShown(Form.edText)) << Step.x() << "," << Step.y();
+    }
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, At + QPoint(40, -2));
+    QTest::mouseMove(Window(), At + QPoint(2, 0));
+    EXPECT_TRUE(EditorShown(Form.edText));
+    EXPECT_EQ(Value(TPropertyRow::Title), "Song");
+
+    // Off the editor, over the list, the movement commits.
+    MoveTo(Cell(TPropertyRow::Artist, 1));
+    EXPECT_EQ(Form.FEditor, nullptr);
+    EXPECT_EQ(Value(TPropertyRow::Title), "Typed");
 }
 
 TEST_F(EditorOnATag, TextOfSpacesCommitsAsAnEmptyValue)

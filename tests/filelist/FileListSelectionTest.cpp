@@ -2,10 +2,18 @@
 // select all and deselect all, and the update picture follows the selection.
 #include "app/MainWindowFixture.h"
 
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/PictureButton.h"
 #include "tag/ID3TagV1.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +157,51 @@ TEST_F(FileSelection, SelectingAFileThatIsNotReadKeepsTheTagShown)
     ClickRow(5);
     EXPECT_EQ(TagShown(), 2);
     EXPECT_TRUE(Form->imgUpdate->Enabled());
+}
+
+// A run over the entries shows the wait cursor once it has lasted a quarter
+// of a second, and puts it back when it ends; a short one leaves it alone.
+// The clock moves on by Step at each reading, and the file list's change
+// handler looks at the cursor from inside the run.
+TEST_F(FileSelection, ALongRunOverTheEntriesShowsTheWaitCursorUntilItEnds)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* Name;
+        std::vector<TImage*> Before, Run;
+    } Runs[] = {
+        {"select all", {}, {Form->imgSelectAll}},
+        {"deselect all", {Form->imgSelectAll}, {Form->imgDeselectAll}},
+        {"update", {Form->imgSelectAll}, {Form->imgUpdate}},
+    };
+    const auto Change = Form->lvFiles->OnChange;
+    for (const auto& R : Runs) {
+        for (const auto Step : {0ms, 100ms}) {
+            SCOPED_TRACE(std::string(R.Name) + ", " + std::to_string(Step.count()) + " ms a reading");
+            TBusyCursor::TClock::time_point Now{};
+            const TBusyCursor::TNow Replaced = TBusyCursor::ReplaceClock([&] { return Now += Step; });
+            Click(Form->imgDeselectAll);
+            for (TImage* Picture : R.Before)
+                Click(Picture);
+            // The update changes every caption, each change a check.
+            if (Form->lvTag->Count() > 1)
+                Form->lvTag->SetSubItem(1, 0, "New " + std::to_string(Step.count()));
+            std::vector<bool> Seen;
+            Form->lvFiles->OnChange = [&](TListView* Sender, int Item, TItemChange What) {
+                const QCursor* Cursor = QGuiApplication::overrideCursor();
+                Seen.push_back(Cursor && Cursor->shape() == Qt::WaitCursor);
+                Change(Sender, Item, What);
+            };
+            for (TImage* Picture : R.Run)
+                Click(Picture);
+            Form->lvFiles->OnChange = Change;
+            TBusyCursor::ReplaceClock(Replaced);
+            ASSERT_FALSE(Seen.empty());
+            EXPECT_EQ(Seen.back(), Step > 0ms);
+            EXPECT_EQ(Seen.front(), false); // not at the start
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        }
+    }
 }
 
 } // namespace

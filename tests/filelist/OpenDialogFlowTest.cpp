@@ -168,7 +168,7 @@ TEST_F(OpenDialogFlow, DialogOpensWithTitleFiltersAndTheMp3Filter)
     });
     EXPECT_EQ(Title, "Open WinAmp M3U Playlist");
     EXPECT_EQ(Filters, (QStringList{"MP3 Files (*.mp3)", "M3U Playlists (*.m3u)", "PLS Playlists (*.pls)"}));
-    EXPECT_EQ(Selected, "MP3 Files (*.mp3)");
+    EXPECT_EQ(Selected, "MP3 Files"); // shown by its name, without the pattern
     EXPECT_TRUE(Resizable);
 }
 

@@ -180,6 +180,7 @@ int TListView::AddItem(std::string Caption, std::vector<std::string> SubItems)
     UpdateScrollRanges();
     InvalidateItem(item);
     FAccessibleEvents.Inserted(item);
+    Progress();
     return item;
 }
 
@@ -306,6 +307,7 @@ void TListView::ApplyState(int Item, bool Select, bool Focus)
 
 void TListView::ReportChange(int Item, TItemChange Change)
 {
+    Progress();
     if (OnChange)
         Dispatch([&] { OnChange(this, Item, Change); });
 }
@@ -351,7 +353,14 @@ void TListView::SelectRange(int From, int To, bool Additive)
 
 void TListView::BeginUpdate()
 {
-    ++FUpdateCount;
+    if (FUpdateCount++ == 0)
+        FBusy.emplace();
+}
+
+void TListView::Progress()
+{
+    if (FBusy)
+        FBusy->Check();
 }
 
 void TListView::EndUpdate()
@@ -366,6 +375,7 @@ void TListView::EndUpdate()
         MakeVisible(FPendingVisible);
     FPendingVisible = -1;
     InvalidateAll();
+    FBusy.reset();
 }
 
 void TListView::InvalidateItem(int Item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IndexSet.h"
 #include "platform/ui/ListViewEvents.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,8 @@ public:
 
     // Batch updates nest by a count. While a batch is open the list neither
     // repaints nor recomputes its scroll range; ending the outermost batch
-    // repaints it once.
+    // repaints it once. A long batch shows the wait cursor (TBusyCursor),
+    // checked at each item added or changed, until it ends.
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
@@ -199,6 +202,8 @@ private:
     void InvalidateAll();
     void UpdateScrollRanges();
     void UpdateScrollBarLook();
+    // A point of a batch's progress: the wait cursor once it lasts long.
+    void Progress();
     QString Display(const std::string& Bytes) const;
 
     std::vector<int> FColumns;
@@ -212,11 +217,13 @@ private:
     QColor FFontColor{Qt::white};
 
     unsigned FGeneration = 0;
-    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; }};
+    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; },
+                                      [this](int Item) { return IsSelected(Item); }};
 
     int FUpdateCount = 0;
     bool FRangesDirty = false;
     int FPendingVisible = -1;
+    std::optional<TBusyCursor> FBusy; // while a batch is open
 
     bool FClickPending = false;
     TCanvas* FCanvas = nullptr;

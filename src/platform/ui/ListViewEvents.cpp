@@ -97,20 +97,35 @@ void TListViewEvents::Send()
     FScheduled = false;
     const TRows rows = FRows();
     const int count = rows.Count;
+    // A short list's new rows, each told as a child made. (Qt's bridge
+    // tells a reorder of the children in a form AT-SPI clients drop.)
+    const auto RowsMade = [&](int First, int Last) {
+        if (count > MostRowEvents)
+            return;
+        for (int Item = First; Item <= Last; ++Item) {
+            QAccessibleEvent event(&FList, QAccessible::ObjectCreated);
+            event.setChild(Item);
+            Emit(event);
+        }
+    };
     if (FReset) {
         QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::ModelReset);
         Emit(event);
+        RowsMade(0, count - 1);
     } else {
         if (FFirstInserted >= 0 && FFirstInserted < count) {
             QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::RowsInserted);
             event.setFirstRow(FFirstInserted);
             event.setLastRow(std::min(FLastInserted, count - 1));
             Emit(event);
+            RowsMade(FFirstInserted, std::min(FLastInserted, count - 1));
         }
         if (FManyRows) {
             if (FAnyState) {
-                QAccessibleEvent event(&FList, QAccessible::SelectionWithin);
-                Emit(event);
+                QAccessibleEvent within(&FList, QAccessible::SelectionWithin);
+                Emit(within);
+                QAccessibleEvent selection(&FList, QAccessible::Selection);
+                Emit(selection);
             }
             if (FFirstText >= 0 && FFirstText < count) {
                 QAccessibleTableModelChangeEvent event(&FList, QAccessibleTableModelChangeEvent::DataChanged);
@@ -124,6 +139,12 @@ void TListViewEvents::Send()
                     continue;
                 if (Change.States.selected || Change.States.focused) {
                     QAccessibleStateChangeEvent event(&FList, Change.States);
+                    event.setChild(Change.Item);
+                    Emit(event);
+                }
+                if (Change.States.selected) {
+                    QAccessibleEvent event(&FList, FSelected(Change.Item) ? QAccessible::SelectionAdd
+                                                                          : QAccessible::SelectionRemove);
                     event.setChild(Change.Item);
                     Emit(event);
                 }

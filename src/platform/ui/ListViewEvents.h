@@ -13,6 +13,14 @@ class QWidget;
 // together once control is back in the event loop: a few rows' changes row by
 // row, many (a select-all over a long list) as one event for the whole list.
 // Nothing is gathered while no assistive technology listens.
+//
+// Qt's AT-SPI bridge on Linux passes on only some kinds of events, so each
+// change is told in a kind it passes on as well: a row's selection as a
+// selection added or removed (beside its state change), the selection of
+// many rows as a selection of the list (beside "selection within"), and new
+// rows of a short list each as a child made (beside the table's model
+// change); a long list's new rows are not told row by row, so that its rows
+// are still made only when asked for.
 class TListViewEvents {
 public:
     // Takes each event as it is sent.
@@ -28,9 +36,15 @@ public:
         int Focused;
     };
     using TRowsNow = std::function<TRows()>;
+    // Whether a row is selected when the events are sent.
+    using TSelectedNow = std::function<bool(int Item)>;
 
-    // List is the widget the events are about; Rows tells its rows.
-    TListViewEvents(QWidget& List, TRowsNow Rows) : FList(List), FRows(std::move(Rows)) {}
+    // List is the widget the events are about; Rows tells its rows and
+    // Selected their selection.
+    TListViewEvents(QWidget& List, TRowsNow Rows, TSelectedNow Selected)
+        : FList(List), FRows(std::move(Rows)), FSelected(std::move(Selected))
+    {
+    }
 
     TListViewEvents(const TListViewEvents&) = delete;
     TListViewEvents& operator=(const TListViewEvents&) = delete;
@@ -66,6 +80,7 @@ private:
 
     QWidget& FList;
     TRowsNow FRows;
+    TSelectedNow FSelected;
     TSink FSink;
     bool FScheduled = false;
     bool FReset = false;

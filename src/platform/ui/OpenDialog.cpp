@@ -26,6 +26,8 @@ public:
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);
         setSizeGripEnabled(true);
+        // The filters show by their names; their patterns still filter.
+        setOption(QFileDialog::HideNameFilterDetails);
         for (const char* Name : {"listView", "treeView"})
             if (auto* View = findChild<QAbstractItemView*>(QLatin1String(Name)))
                 View->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -181,7 +183,13 @@ bool TOpenDialog::Execute()
 
     if (FDialog->exec() != QDialog::Accepted)
         return false;
-    if (const qsizetype Chosen = Filters.indexOf(FDialog->selectedNameFilter()); Chosen >= 0)
+    // The dialog names the chosen filter as its box shows it: by its name.
+    const QString ChosenFilter = FDialog->selectedNameFilter();
+    qsizetype Chosen = Filters.indexOf(ChosenFilter);
+    for (qsizetype i = 0; Chosen < 0 && i < Filters.size(); ++i)
+        if (Filters[i].startsWith(ChosenFilter + QStringLiteral(" (")))
+            Chosen = i;
+    if (Chosen >= 0)
         FFilterIndex = static_cast<int>(Chosen) + 1;
     for (const QString& Path : FDialog->Chosen())
         FFiles.push_back(QFile::encodeName(Path).toStdString());

@@ -18,7 +18,8 @@ class TFileDialog;
 // Its options are fixed to what the program asks for: several files may be
 // chosen; the dialog can be resized; names that do not exist, and names in
 // folders that do not exist, are accepted as typed; there is no read-only
-// check box, initial folder, default extension or file name.
+// check box, initial folder, default extension or file name. The filter box
+// shows each filter by its name alone ("MP3 Files"), not its patterns.
 //
 // The dialog is modal to the owner's window when the owner is a widget,
 // otherwise to the active window.

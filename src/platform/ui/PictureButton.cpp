@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dispatch.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,6 +11,22 @@ void TImage::SetPicture(const QImage& Picture)
     FPicture = Picture;
     setFixedSize(Picture.size());
     update();
+}
+
+void TImage::SetEnabled(bool Enabled)
+{
+    if (Enabled == FEnabled)
+        return;
+    FEnabled = Enabled;
+    // The button is not disabled as a widget (it would be greyed), so Qt
+    // tells no one by itself.
+    QAccessible::State Changed;
+    Changed.disabled = true;
+    QAccessibleStateChangeEvent Event(this, Changed);
+    if (FAccessibleSink)
+        FAccessibleSink(&Event);
+    else
+        QAccessible::updateAccessibility(&Event);
 }
 
 void TImage::paintEvent(QPaintEvent*)

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
+class QAccessibleEvent;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -23,8 +25,15 @@ public:
     const QImage& Picture() const { return FPicture; }
     void SetPicture(const QImage& Picture);
 
+    // A change is told to assistive technology as the enabled state's.
     bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool Enabled) { FEnabled = Enabled; }
+    void SetEnabled(bool Enabled);
+
+    // Where that change is told: Qt's accessibility, which hands it on while
+    // assistive technology listens. A sink put in its place (a test's
+    // recorder) takes it instead; an empty one puts Qt's back.
+    using TAccessibleSink = std::function<void(QAccessibleEvent* Event)>;
+    void SetAccessibleSink(TAccessibleSink Sink) { FAccessibleSink = std::move(Sink); }
 
     // Does what a click does: raises OnClick unless the picture is disabled.
     // Pressing the button through assistive technology comes here.
@@ -41,5 +50,6 @@ protected:
 private:
     QImage FPicture;
     bool FEnabled = true;
+    TAccessibleSink FAccessibleSink;
     bool FPressed = false;
 };

@@ -4,7 +4,9 @@
 #include "support/gui/AccessibleEventRecorder.h"
 
 #include <QAccessible>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -227,14 +229,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ListViewAccessible, AClickTellsTheRowsWhoseStatesChangedAndTheFocusedRow)
 {
+    // Each selection change is told twice: as the row's state change, and as
+    // a selection added or removed, which Qt's AT-SPI bridge passes on.
     Recorder Events(List);
     Click(3);
-    EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(3, true, true), Recorder::Focus(3)}));
-    Click(5);
     EXPECT_EQ(Events.Take(),
-              (std::vector{Recorder::State(3, true, true), Recorder::State(5, true, true), Recorder::Focus(5)}));
+              (std::vector{Recorder::State(3, true, true), Recorder::Selection(3, true), Recorder::Focus(3)}));
+    Click(5);
+    EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(3, true, true), Recorder::Selection(3, false),
+                                          Recorder::State(5, true, true), Recorder::Selection(5, true),
+                                          Recorder::Focus(5)}));
     Click(5, Qt::ControlModifier); // deselects, keeps the focus
-    EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(5, true, false)}));
+    EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(5, true, false), Recorder::Selection(5, false)}));
+    // Moving the focus alone changes no selection.
+    QTest::keyClick(&List, Qt::Key_Down, Qt::ControlModifier);
+    const auto Moved = Events.Take();
+    EXPECT_TRUE(std::none_of(Moved.begin(), Moved.end(), [](const Recorder::TEvent& Event) {
+        return Event.Type == QAccessible::SelectionAdd || Event.Type == QAccessible::SelectionRemove;
+    }));
 }
 
 TEST_F(ListViewAccessible, SelectingEveryRowOfALongListIsToldOnce)
@@ -243,11 +255,15 @@ TEST_F(ListViewAccessible, SelectingEveryRowOfALongListIsToldOnce)
     Recorder Events(List);
     for (int i = 0; i < List.Count(); ++i)
         List.SetSelected(i, true);
-    EXPECT_EQ(Events.Take(), (std::vector{Recorder::Whole(QAccessible::SelectionWithin)}));
-    // Up to the limit, rows are told one by one.
+    // The list's selection as a whole, also in the kind Qt's AT-SPI bridge
+    // passes on.
+    EXPECT_EQ(Events.Take(),
+              (std::vector{Recorder::Whole(QAccessible::SelectionWithin), Recorder::Whole(QAccessible::Selection)}));
+    // Up to the limit, rows are told one by one: a state change and a
+    // selection removed each.
     for (int i = 0; i < TListViewEvents::MostRowEvents; ++i)
         List.SetSelected(i, false);
-    EXPECT_EQ(Events.Take().size(), static_cast<size_t>(TListViewEvents::MostRowEvents));
+    EXPECT_EQ(Events.Take().size(), static_cast<size_t>(2 * TListViewEvents::MostRowEvents));
 }
 
 TEST_F(ListViewAccessible, ChangedTextsAreTold)
@@ -265,15 +281,25 @@ TEST_F(ListViewAccessible, ChangedTextsAreTold)
 
 TEST_F(ListViewAccessible, AddedRowsAndAnEmptiedListAreTold)
 {
+    // A long list's new rows are told as one range only.
     Recorder Events(List);
     Fill(23);
     EXPECT_EQ(Events.Take(), (std::vector{Recorder::Model(Model::RowsInserted, 20, 22)}));
 
-    // Emptied and filled again in one go: one reset, nothing about the old rows.
+    // Emptied and filled again in one go: one reset, nothing about the old
+    // rows; the rows of a list this short are each told as made too, which
+    // Qt's AT-SPI bridge passes on.
     List.SetSelected(1, true);
     List.Clear();
     Fill(7);
-    EXPECT_EQ(Events.Take(), (std::vector{Recorder::Model(Model::ModelReset)}));
+    auto Expected = std::vector{Recorder::Model(Model::ModelReset)};
+    for (const auto& Row : Recorder::Made(0, 6))
+        Expected.push_back(Row);
+    EXPECT_EQ(Events.Take(), Expected);
+
+    Fill(9);
+    Expected = std::vector{Recorder::Model(Model::RowsInserted, 7, 8), Recorder::Made(7), Recorder::Made(8)};
+    EXPECT_EQ(Events.Take(), Expected);
 }
 
 TEST_F(ListViewAccessible, TakingTheKeyboardFocusTellsTheFocusedRow)

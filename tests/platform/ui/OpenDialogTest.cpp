@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -104,7 +105,8 @@ TEST_F(OpenDialogTest, OpensWithTitleFiltersAndTheFirstFilter)
     EXPECT_FALSE(Chosen);
     EXPECT_EQ(Title, QStringLiteral("Open WinAmp M3U Playlist"));
     EXPECT_EQ(Filters, TOpenDialog::NameFilters(Mp3M3uPls));
-    EXPECT_EQ(Selected, QStringLiteral("MP3 Files (*.mp3)"));
+    // The dialog names its chosen filter as its box shows it, by name only.
+    EXPECT_EQ(Selected, QStringLiteral("MP3 Files"));
     EXPECT_NE(Mode, QFileDialog::Directory);
     EXPECT_EQ(Open.FilterIndex(), 1);
     EXPECT_EQ(Open.Dialog(), nullptr); // released when Execute returns
@@ -118,7 +120,7 @@ TEST_F(OpenDialogTest, OpensWithTheFilterIndexSet)
         Selected = Dialog->selectedNameFilter();
         Dialog->reject();
     });
-    EXPECT_EQ(Selected, QStringLiteral("M3U Playlists (*.m3u)"));
+    EXPECT_EQ(Selected, QStringLiteral("M3U Playlists")); // the name shown, without its pattern
 }
 
 TEST_F(OpenDialogTest, EscapeCancels)
@@ -285,7 +287,7 @@ TEST_P(OpenDialogPattern, ShowsTheFilesThatMatchAndChoosesNothing)
     EXPECT_FALSE(Chosen);
     EXPECT_TRUE(Open.Files().empty());
     EXPECT_EQ(Shown, GetParam().Shown);
-    EXPECT_EQ(Filter, QStringLiteral("MP3 Files (*.mp3)"));
+    EXPECT_EQ(Filter, QStringLiteral("MP3 Files")); // the filter chosen, told by its name as it is shown
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,6 +307,32 @@ TEST_F(OpenDialogTest, AnExistingNameWithAWildcardCharacterIsChosen)
     const bool Chosen = Run([](QFileDialog* Dialog) { Enter(Dialog, "What?.mp3"); });
     ASSERT_TRUE(Chosen);
     EXPECT_EQ(Open.Files(), std::vector<std::string>{Path("What?.mp3")});
+}
+
+// The filter box shows the filters by name only; the patterns still filter
+// the files shown, and the chosen filter is still told by its number.
+TEST_F(OpenDialogTest, FiltersAreShownByNameAndStillFilter)
+{
+    QStringList Shown;
+    QStringList PatternsPerFilter;
+    const bool Chosen = Run([&](QFileDialog* Dialog) {
+        auto* Types = Dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* Model = Dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(Types, nullptr);
+        ASSERT_NE(Model, nullptr);
+        for (int i = 0; i < Types->count(); ++i)
+            Shown.append(Types->itemText(i));
+        for (int i = 0; i < Types->count(); ++i) {
+            if (i > 0)
+                QTest::keyClick(Types, Qt::Key_Down);
+            PatternsPerFilter.append(Model->nameFilters().join(u' '));
+        }
+        Enter(Dialog, "list.pls");
+    });
+    EXPECT_EQ(Shown, (QStringList{"MP3 Files", "M3U Playlists", "PLS Playlists"}));
+    EXPECT_EQ(PatternsPerFilter, (QStringList{"*.mp3", "*.m3u", "*.pls"}));
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Open.FilterIndex(), 3);
 }
 
 TEST_F(OpenDialogTest, FileViewsSelectSeveralFiles)

@@ -7,6 +7,7 @@
 #include <QAccessible>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,23 @@ TEST_F(PictureButtonAccessible, ADisabledButtonIsToldDisabledAndPressingItDoesNo
     EXPECT_FALSE(Iface()->state().disabled);
     Press();
     EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(PictureButtonAccessible, TurningEnabledOrDisabledIsToldOncePerChange)
+{
+    // Each change of the enabled state, as the button is after it.
+    std::vector<bool> DisabledTold;
+    Button.SetAccessibleSink([&](QAccessibleEvent* Event) {
+        ASSERT_EQ(Event->type(), QAccessible::StateChanged);
+        EXPECT_EQ(Event->object(), &Button);
+        EXPECT_TRUE(static_cast<QAccessibleStateChangeEvent*>(Event)->changedStates().disabled);
+        DisabledTold.push_back(Event->accessibleInterface()->state().disabled);
+    });
+    Button.SetEnabled(false);
+    Button.SetEnabled(false); // no change
+    Button.SetEnabled(true);
+    Button.SetEnabled(true);
+    EXPECT_EQ(DisabledTold, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PictureButtonAccessible, APictureWithoutAClickHandlerIsAGraphicWithoutActions)

@@ -54,6 +54,19 @@ public:
     {
         return {QAccessible::StateChanged, Child, Selected, Focused};
     }
+    // A row's selection as Qt's AT-SPI bridge passes it on.
+    static TEvent Selection(int Child, bool Added)
+    {
+        return {Added ? QAccessible::SelectionAdd : QAccessible::SelectionRemove, Child};
+    }
+    static TEvent Made(int Child) { return {QAccessible::ObjectCreated, Child}; }
+    static std::vector<TEvent> Made(int First, int Last)
+    {
+        std::vector<TEvent> Rows;
+        for (int Child = First; Child <= Last; ++Child)
+            Rows.push_back(Made(Child));
+        return Rows;
+    }
     static TEvent Focus(int Child) { return {QAccessible::Focus, Child}; }
     static TEvent Name(int Child) { return {QAccessible::NameChanged, Child}; }
     static TEvent Whole(QAccessible::Event Type) { return {Type}; }
