@@ -237,7 +237,10 @@ void TfrmMain::imgLoadClick(TImage*)
 {
     // Top-left corner 4 pixels plus the button's height above the button.
     const QPoint Corner(imgLoad->x(), imgLoad->y() - imgLoad->height() - 4);
-    pmLoad->Popup(pnlButtons->mapToGlobal(Corner));
+    // The menu's frame reaches at least to the button's far corner, so that
+    // the open menu covers the whole button.
+    const QPoint FarCorner(imgLoad->x() + imgLoad->width(), imgLoad->y() + imgLoad->height());
+    pmLoad->Popup(pnlButtons->mapToGlobal(Corner), QSize(FarCorner.x() - Corner.x(), FarCorner.y() - Corner.y()));
 }
 
 void TfrmMain::miLoadDirectoryMeasureItem(TMenuItem*, TCanvas*, int& Width, int& Height)
