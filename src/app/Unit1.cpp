@@ -19,7 +19,8 @@ namespace {
 TImage* Picture(QWidget* Parent, const char* Resource, int X, int Y)
 {
     auto* Image = new TImage(Parent);
-    Image->SetPicture(LoadJpegResource(QString::fromLatin1(Resource)));
+    // The picture drawn for the screen's scale: at 2x as sharp as at 1x.
+    Image->SetPicture(LoadJpegPicture(QString::fromLatin1(Resource), Parent->devicePixelRatioF()));
     Image->move(X, Y); // the picture control takes the size of its picture
     return Image;
 }
@@ -57,6 +58,7 @@ void TfrmMain::LayOutControls()
     QIcon Icon;
     Icon.addFile(QStringLiteral(":/icons/icon-16.png"), QSize(16, 16));
     Icon.addFile(QStringLiteral(":/icons/icon-32.png"), QSize(32, 32));
+    Icon.addFile(QStringLiteral(":/icons/icon-64.png"), QSize(64, 64));
     setWindowIcon(Icon);
 
     idtTag = new TID3TagV1(this);
@@ -235,7 +237,10 @@ void TfrmMain::imgLoadClick(TImage*)
 {
     // Top-left corner 4 pixels plus the button's height above the button.
     const QPoint Corner(imgLoad->x(), imgLoad->y() - imgLoad->height() - 4);
-    pmLoad->Popup(pnlButtons->mapToGlobal(Corner));
+    // The menu's frame reaches at least to the button's far corner, so that
+    // the open menu covers the whole button.
+    const QPoint FarCorner(imgLoad->x() + imgLoad->width(), imgLoad->y() + imgLoad->height());
+    pmLoad->Popup(pnlButtons->mapToGlobal(Corner), QSize(FarCorner.x() - Corner.x(), FarCorner.y() - Corner.y()));
 }
 
 void TfrmMain::miLoadDirectoryMeasureItem(TMenuItem*, TCanvas*, int& Width, int& Height)

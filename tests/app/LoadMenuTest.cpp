@@ -53,10 +53,31 @@ TEST_F(LoadMenu, ALeftClickOnTheLoadPictureOpensItOverTheButton)
     const QPoint Corner = Form->pnlButtons->mapToGlobal(QPoint(5, -17));
     EXPECT_EQ(Form->pmLoad->geometry().topLeft(), Corner);
     EXPECT_EQ(Corner, Form->imgLoad->mapToGlobal(QPoint(0, -22)));
-    // It covers the load button.
+    // It covers the whole load button: no pixel of the load picture shows
+    // (this test asked only for an overlap before the menu had its frame).
     const QRect Button(Form->imgLoad->mapToGlobal(QPoint(0, 0)), Form->imgLoad->size());
-    EXPECT_TRUE(Form->pmLoad->geometry().intersects(Button));
+    EXPECT_TRUE(Form->pmLoad->geometry().contains(Button))
+        << "menu " << Form->pmLoad->width() << "x" << Form->pmLoad->height();
     EXPECT_EQ(QApplication::activePopupWidget(), Form->pmLoad);
+}
+
+// The entries lie inside the menu's frame, and the caption written at x = 10
+// of the menu falls inside its entry.
+TEST_F(LoadMenu, EntriesLieWithinTheMenusFrame)
+{
+    Click(Form->imgLoad);
+    ASSERT_TRUE(Form->pmLoad->isVisible());
+    const QRect Inside = Form->pmLoad->rect();
+    for (TMenuItem* Item : {Form->miLoadDirectory, Form->miLoadFile}) {
+        const QRect Entry = Form->pmLoad->actionGeometry(Item);
+        EXPECT_TRUE(Inside.contains(Entry)) << Item->Caption();
+        EXPECT_GT(Entry.left(), Inside.left()) << Item->Caption();
+        EXPECT_LT(Entry.left(), 10) << Item->Caption();
+    }
+    EXPECT_GT(Form->pmLoad->actionGeometry(Form->miLoadDirectory).top(), Inside.top());
+    EXPECT_LT(Form->pmLoad->actionGeometry(Form->miLoadFile).bottom(), Inside.bottom());
+    // The menu grows to cover the button; the entries do not.
+    EXPECT_EQ(Form->pmLoad->size(), QSize(90, 40));
 }
 
 TEST_F(LoadMenu, EntriesAreMeasured72By17)

@@ -6,6 +6,7 @@
 #include "platform/ui/CharSet.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Panel.h"
 
 #include <QColor>
@@ -48,7 +49,9 @@ TEST_P(WindowListLook, ShowsItsTextOnBlackInSmallFonts)
     EXPECT_EQ(List.Color(), Black);
     EXPECT_EQ(List.FontColor(), GetParam().FontColor);
     EXPECT_TRUE(List.Font().bold());
-    EXPECT_EQ(List.Font().pixelSize(), 9);
+    // The lists' 9-pixel face, at the size where its accent marks fit (this
+    // pinned 9 before the marks were fitted).
+    EXPECT_EQ(List.Font().pixelSize(), SmallFontsPixels(9).pixelSize());
     EXPECT_EQ(List.Font().family(), QStringLiteral("Small Fonts"));
     EXPECT_EQ(List.DisplayText(), GetParam().DisplayText);
 }
@@ -78,7 +81,7 @@ TEST_F(WindowLook, TheInPlaceEditorsAreAccentOnBlackInSmallFontsAndCyrillic)
         EXPECT_EQ(Colours.color(QPalette::Highlight), Accent);
         EXPECT_EQ(Colours.color(QPalette::HighlightedText), Black);
         EXPECT_TRUE(Editor.Control->font().bold());
-        EXPECT_EQ(Editor.Control->font().pixelSize(), 9);
+        EXPECT_EQ(Editor.Control->font().pixelSize(), SmallFontsPixels(9).pixelSize()); // was 9, see above
         EXPECT_EQ(Editor.Control->font().family(), QStringLiteral("Small Fonts"));
         EXPECT_EQ(Editor.CharSet, TCharSet::Cyrillic);
     }

@@ -61,12 +61,15 @@ void PrintTo(const TPicture& Picture, std::ostream* Out)
     *Out << Picture.Path;
 }
 
-// "top" for ":/pictures/top.jpg".
+// "top" for ":/pictures/top.jpg", "top_2x" for ":/pictures/top@2x.jpg".
 std::string PictureName(const testing::TestParamInfo<TPicture>& Info)
 {
     const std::string Path = Info.param.Path;
     const std::size_t Start = Path.rfind('/') + 1;
-    return Path.substr(Start, Path.rfind('.') - Start);
+    std::string Name = Path.substr(Start, Path.rfind('.') - Start);
+    if (const std::size_t At = Name.find('@'); At != std::string::npos)
+        Name[At] = '_';
+    return Name;
 }
 
 class WindowPicture : public testing::TestWithParam<TPicture> {};
@@ -108,6 +111,16 @@ INSTANTIATE_TEST_SUITE_P(Six, WindowPicture,
                                          TPicture{":/pictures/deselectall.jpg", 110, 18},
                                          TPicture{":/pictures/update.jpg", 90, 18},
                                          TPicture{":/pictures/bottom.jpg", 320, 30}),
+                         PictureName);
+
+// The same six drawn at twice the size for desktops at scale 2.
+INSTANTIATE_TEST_SUITE_P(SixAt2x, WindowPicture,
+                         testing::Values(TPicture{":/pictures/top@2x.jpg", 640, 60},
+                                         TPicture{":/pictures/load@2x.jpg", 180, 36},
+                                         TPicture{":/pictures/selectall@2x.jpg", 200, 36},
+                                         TPicture{":/pictures/deselectall@2x.jpg", 220, 36},
+                                         TPicture{":/pictures/update@2x.jpg", 180, 36},
+                                         TPicture{":/pictures/bottom@2x.jpg", 640, 60}),
                          PictureName);
 
 TEST(ProgramIcon, HasItsFourSizes)

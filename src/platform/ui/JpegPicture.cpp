@@ -129,3 +129,19 @@ QImage LoadJpegResource(const QString& Path, std::string* Error)
     }
     return DecodeJpeg(File.readAll(), Error);
 }
+
+QImage LoadJpegPicture(const QString& Path, qreal DevicePixelRatio, std::string* Error)
+{
+    if (DevicePixelRatio > 1) {
+        const qsizetype Dot = Path.lastIndexOf(QLatin1Char('.'));
+        const qsizetype Slash = Path.lastIndexOf(QLatin1Char('/'));
+        const QString Double = Dot > Slash ? Path.left(Dot) + QLatin1String("@2x") + Path.mid(Dot)
+                                           : Path + QLatin1String("@2x");
+        if (QFile::exists(Double)) {
+            QImage Image = LoadJpegResource(Double, Error);
+            Image.setDevicePixelRatio(2);
+            return Image;
+        }
+    }
+    return LoadJpegResource(Path, Error);
+}

@@ -27,3 +27,10 @@ QImage DecodeJpeg(const QByteArray& Bytes, std::string* Error = nullptr);
 // QFile can open, and decodes it as above. A path that cannot be read gives a
 // null image.
 QImage LoadJpegResource(const QString& Path, std::string* Error = nullptr);
+
+// The picture at Path for a screen of the given device-pixel ratio: above 1,
+// the picture drawn at twice the size ("load@2x.jpg" beside "load.jpg"),
+// marked with a device-pixel ratio of 2 so that it covers the same logical
+// pixels; at 1, or when there is no 2x picture, the picture at Path itself.
+// Only the chosen picture is decoded.
+QImage LoadJpegPicture(const QString& Path, qreal DevicePixelRatio, std::string* Error = nullptr);

@@ -9,7 +9,7 @@
 void TImage::SetPicture(const QImage& Picture)
 {
     FPicture = Picture;
-    setFixedSize(Picture.size());
+    setFixedSize(Picture.deviceIndependentSize().toSize());
     update();
 }
 

@@ -10,7 +10,8 @@ class QAccessibleEvent;
 class QMouseEvent;
 class QPaintEvent;
 
-// A picture control that takes the size of its picture and raises OnClick
+// A picture control that takes the size of its picture (in logical pixels:
+// a 2x picture of 180 x 36 pixels makes a control of 90 x 18) and raises OnClick
 // when the left button is pressed and released over it. While not Enabled it
 // ignores clicks but looks exactly the same (QWidget::setEnabled is not used,
 // so nothing is greyed). A double-click counts as one click.

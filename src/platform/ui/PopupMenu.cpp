@@ -58,6 +58,9 @@ private:
 
 TPopupMenu::TPopupMenu(QWidget* Parent) : QMenu(Parent)
 {
+    // The menu's frame: the entries sit FrameWidth pixels inside its edges,
+    // whatever frame the style draws (some draw none).
+    setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
     // The entries show the active one; repaint them when it changes.
     connect(this, &QMenu::hovered, this, [this] { update(); });
 }
@@ -69,9 +72,16 @@ TMenuItem* TPopupMenu::Add(const std::string& Caption)
     return Item;
 }
 
-void TPopupMenu::Popup(QPoint ScreenPos)
+void TPopupMenu::Popup(QPoint ScreenPos, QSize AtLeast)
 {
+    FAtLeast = AtLeast;
+    // The size is taken from sizeHint when the menu opens.
     popup(ScreenPos);
+}
+
+QSize TPopupMenu::sizeHint() const
+{
+    return QMenu::sizeHint().expandedTo(FAtLeast);
 }
 
 TMenuItem::TMenuItem(const std::string& Caption, QObject* Parent)

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QRect>
+#include <QSize>
 #include <QWidgetAction>
 
 #include <functional>
@@ -11,20 +12,33 @@ class TCanvas;
 class TMenuItem;
 
 // A popup menu whose entries are measured and drawn by their owners' handlers.
-// The platform adds its own frame and margins around the measured entries.
+// The entries lie inside a frame of FrameWidth pixels (the style's menu frame
+// and panel, drawn around and behind them) plus whatever the style adds.
 // Entries get no shortcut letters.
 class TPopupMenu : public QMenu {
     Q_OBJECT
 
 public:
+    // The frame around the entries, in pixels on every side, as wide as the
+    // 3-pixel frame of a classic desktop menu.
+    static constexpr int FrameWidth = 3;
+
     explicit TPopupMenu(QWidget* Parent);
 
     // Appends an entry; the menu owns it.
     TMenuItem* Add(const std::string& Caption);
 
     // Opens the menu with its top-left corner at a point of the screen and
-    // returns at once; the chosen entry's OnClick runs later.
-    void Popup(QPoint ScreenPos);
+    // returns at once; the chosen entry's OnClick runs later. The menu is at
+    // least AtLeast large: its frame grows on the right and at the bottom
+    // (the entries keep their measured size and place), so that it can cover
+    // what it opens over.
+    void Popup(QPoint ScreenPos, QSize AtLeast = {});
+
+    QSize sizeHint() const override;
+
+private:
+    QSize FAtLeast;
 };
 
 // One entry of a TPopupMenu.

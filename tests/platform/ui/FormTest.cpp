@@ -13,8 +13,10 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
+#include <QTest>
 #include <QUrl>
 #include <QVariant>
+#include <QWindow>
 
 #include <optional>
 #include <ostream>
@@ -45,6 +47,35 @@ TEST(Form, HasAFixedClientSizeAndNoMaximiseBox)
 
 // Black is the window's setting now, given to the form as its colour; a form
 // of its own is in the style's window colour (below).
+// A maximise or full-screen request, through the widget or straight to its
+// window (as window decorations send it), is undone: the form keeps its
+// normal state and its fixed size.
+TEST(Form, UndoesMaximisingAndFullScreen)
+{
+    struct TRequest {
+        const char* What;
+        void (*Ask)(TForm&);
+    };
+    for (const TRequest& Request :
+         {TRequest{"showMaximized", [](TForm& F) { F.showMaximized(); }},
+          TRequest{"showFullScreen", [](TForm& F) { F.showFullScreen(); }},
+          TRequest{"window maximised", [](TForm& F) { F.windowHandle()->showMaximized(); }},
+          TRequest{"window full screen", [](TForm& F) { F.windowHandle()->showFullScreen(); }}}) {
+        SCOPED_TRACE(Request.What);
+        TForm Form;
+        Form.SetClientSize(320, 410);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Request.Ask(Form);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(Form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowNoState);
+        EXPECT_EQ(Form.windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowNoState);
+        EXPECT_EQ(Form.size(), QSize(320, 410));
+        EXPECT_TRUE(Form.isVisible());
+    }
+}
+
 TEST(Form, IsBlackAndPlacedAtTheScreensCentreWhenFirstShown)
 {
     TForm Form;

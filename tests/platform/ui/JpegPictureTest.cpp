@@ -270,3 +270,59 @@ TEST(LoadJpegResource, UnreadablePathsGiveANullImage)
         EXPECT_NE(Error, "") << Path;
     }
 }
+
+namespace {
+
+// The picture for a screen's scale: a 1x picture of 8 x 4 pixels and, beside
+// it, its 2x picture of 16 x 8.
+struct TScaleCase {
+    const char* What;
+    qreal Ratio;
+    bool WithDouble; // whether "pic@2x.jpg" exists
+    QSize Pixels;    // the decoded picture's size in pixels
+    qreal PictureRatio;
+};
+
+void PrintTo(const TScaleCase& Case, std::ostream* Out)
+{
+    *Out << Case.What;
+}
+
+class JpegPictureScale : public ::testing::TestWithParam<TScaleCase> {};
+
+} // namespace
+
+TEST_P(JpegPictureScale, DecodesThePictureDrawnForTheScale)
+{
+    const TScaleCase& Case = GetParam();
+    fixture::TempDir Dir;
+    fixture::WriteFile(Dir / "pic.jpg", Encode(8, 4, std::vector<unsigned char>(8 * 4 * 3, 0x40)));
+    if (Case.WithDouble)
+        fixture::WriteFile(Dir / "pic@2x.jpg", Encode(16, 8, std::vector<unsigned char>(16 * 8 * 3, 0xC0)));
+
+    std::string Error = "not cleared";
+    const QImage Image = LoadJpegPicture(QString::fromStdString(Dir / "pic.jpg"), Case.Ratio, &Error);
+    ASSERT_FALSE(Image.isNull()) << Error;
+    EXPECT_TRUE(Error.empty());
+    EXPECT_EQ(Image.size(), Case.Pixels);
+    EXPECT_EQ(Image.devicePixelRatio(), Case.PictureRatio);
+    // Whichever was chosen covers the same logical pixels.
+    EXPECT_EQ(Image.deviceIndependentSize(), QSizeF(8, 4));
+    // The 2x picture is its own drawing (light), not the 1x one (dark) enlarged.
+    EXPECT_EQ(qGray(Image.pixel(0, 0)) > 0x80, Case.PictureRatio == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, JpegPictureScale,
+    ::testing::Values(TScaleCase{"scale 1 takes the 1x picture", 1.0, true, QSize(8, 4), 1.0},
+                      TScaleCase{"scale 2 takes the 2x picture", 2.0, true, QSize(16, 8), 2.0},
+                      TScaleCase{"scale 1.5 takes the sharper 2x picture", 1.5, true, QSize(16, 8), 2.0},
+                      TScaleCase{"scale 2 without a 2x picture takes the 1x one", 2.0, false, QSize(8, 4), 1.0}));
+
+TEST(JpegPictureScale, AMissingPictureIsNullWithAMessage)
+{
+    fixture::TempDir Dir;
+    std::string Error;
+    EXPECT_TRUE(LoadJpegPicture(QString::fromStdString(Dir / "none.jpg"), 2.0, &Error).isNull());
+    EXPECT_NE(Error.find("none.jpg"), std::string::npos) << Error;
+}

@@ -1,6 +1,7 @@
 #include "platform/ui/PopupMenu.h"
 
 #include "platform/ui/Canvas.h"
+#include "support/gui/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,46 @@ TEST_F(PopupMenu, TheKeyboardSelectsAndChoosesEntries)
     EXPECT_EQ(Menu.activeAction(), File);
     QTest::keyClick(&Menu, Qt::Key_Return);
     EXPECT_EQ(Clicked, (std::vector<std::string>{"File"}));
+}
+
+// The entries sit inside the frame: not on the menu's edge, and not painted
+// over by it.
+TEST_F(PopupMenu, EntriesLieInsideTheFrame)
+{
+    Menu.Popup(QPoint(200, 150));
+    const QRect First = Menu.actionGeometry(Directory);
+    const QRect Last = Menu.actionGeometry(File);
+    EXPECT_GE(First.left(), TPopupMenu::FrameWidth);
+    EXPECT_GE(First.top(), TPopupMenu::FrameWidth);
+    EXPECT_LE(Last.right(), Menu.width() - 1 - TPopupMenu::FrameWidth);
+    EXPECT_LE(Last.bottom(), Menu.height() - 1 - TPopupMenu::FrameWidth);
+    const QImage Picture = Paint();
+    EXPECT_EQ(CountColour(Picture, First, QColor(Qt::green)), First.width() * First.height());
+    EXPECT_EQ(CountColour(Picture, Last, QColor(Qt::green)), Last.width() * Last.height());
+    EXPECT_NE(Picture.pixelColor(0, 0), QColor(Qt::green));
+}
+
+// Asked to be at least a size, the menu grows its frame to the right and at
+// the bottom; the entries keep their size and place.
+TEST_F(PopupMenu, GrowsItsFrameToTheSizeAskedFor)
+{
+    Menu.Popup(QPoint(200, 150));
+    const QRect First = Menu.actionGeometry(Directory);
+    const QSize Natural = Menu.size();
+    Menu.close();
+
+    Menu.Popup(QPoint(200, 150), Natural + QSize(18, 6));
+    EXPECT_EQ(Menu.geometry(), QRect(QPoint(200, 150), Natural + QSize(18, 6)));
+    EXPECT_EQ(Menu.actionGeometry(Directory), First);
+    EXPECT_EQ(Menu.actionGeometry(File).size(), QSize(72, 17));
+    const QImage Picture = Paint();
+    // The space the entries leave is the menu's own, not an entry's.
+    EXPECT_NE(Picture.pixelColor(Menu.width() - 1 - TPopupMenu::FrameWidth, First.center().y()), QColor(Qt::green));
+    Menu.close();
+
+    // A smaller size leaves the menu as its entries make it.
+    Menu.Popup(QPoint(200, 150), QSize(10, 10));
+    EXPECT_EQ(Menu.size(), Natural);
 }
 
 TEST_F(PopupMenu, LettersChooseNothing)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 namespace {
 
 class TUnexpectedBoxes : public IMessageBoxes {
@@ -32,6 +34,10 @@ int main(int argc, char** argv)
     // environment) needs no application, and so no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+#ifdef LARKSPUR_TEST_SCALE_FACTOR
+    // A program of tests of the window on a scaled desktop.
+    qputenv("QT_SCALE_FACTOR", LARKSPUR_TEST_SCALE_FACTOR);
+#endif
     TApplication app(argc, argv);
     const TAccessibilityRegistration accessibility;
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
