@@ -21,7 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchFiles.h"
-#include "support/BenchSupport.h"
+#include "support/BenchMain.h"
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
@@ -383,44 +383,31 @@ long ListingPeakKiB(TBench& Bench)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
-    if (!cli.Valid)
-        return 1;
+const TBenchProgram BenchProgram{"bench_filelist", Repetitions, MinTime, TBenchApplication::Window};
 
-    const TOffscreenPlatform offscreen;
-    TApplication app(cli.Count, cli.Values.data());
-    const TAccessibilityRegistration accessibility; // as the program has it
-    app.SetTitle("MPEG 1 Layer 3 Larkspur");
+std::shared_ptr<void> RegisterBenchmarks()
+{
+    // The boxes the window's messages go to, then the files and the window.
     auto boxes = std::make_unique<TNotedBoxes>();
     TNotedBoxes& noted = *boxes;
     ReplaceMessageBoxes(std::move(boxes));
     ReplaceDocumentOpener([](const std::string&) {});
+    auto used = std::make_shared<TBench>(noted);
+    TBench& bench = *used;
+    const long peak = ListingPeakKiB(bench);
 
-    try {
-        TBench bench(noted);
-        const long peak = ListingPeakKiB(bench);
-
-        auto ms = [](benchmark::internal::Benchmark* B) { return B->Unit(benchmark::kMillisecond); };
-        ms(benchmark::RegisterBenchmark("BM_ReadFloor", ReadFloor, std::ref(bench), TFloorLock::None));
-        ms(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::ref(bench), TFloorLock::Flock));
-        ms(benchmark::RegisterBenchmark("BM_ListInOneBatch", ListInOneBatch, std::ref(bench), peak));
-        ms(benchmark::RegisterBenchmark("BM_DropFiles", DropFiles, std::ref(bench)));
-        ms(benchmark::RegisterBenchmark("BM_DecodeDropList", DecodeDropList, std::ref(bench)));
-        ms(benchmark::RegisterBenchmark("BM_SelectAll", SelectAll, std::ref(bench))->Arg(10000)->Arg(100000));
-        ms(benchmark::RegisterBenchmark("BM_UnselectAll", UnselectAll, std::ref(bench))->Arg(10000)->Arg(100000));
-        benchmark::RegisterBenchmark("BM_Paint", Paint, std::ref(bench))
-            ->Arg(100)
-            ->Arg(100000)
-            ->Unit(benchmark::kMicrosecond);
-        ms(benchmark::RegisterBenchmark("BM_StartToFirstPaint", StartToFirstPaint)->UseManualTime());
-
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_filelist: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    auto ms = [](benchmark::internal::Benchmark* B) { return B->Unit(benchmark::kMillisecond); };
+    ms(benchmark::RegisterBenchmark("BM_ReadFloor", ReadFloor, std::ref(bench), TFloorLock::None));
+    ms(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::ref(bench), TFloorLock::Flock));
+    ms(benchmark::RegisterBenchmark("BM_ListInOneBatch", ListInOneBatch, std::ref(bench), peak));
+    ms(benchmark::RegisterBenchmark("BM_DropFiles", DropFiles, std::ref(bench)));
+    ms(benchmark::RegisterBenchmark("BM_DecodeDropList", DecodeDropList, std::ref(bench)));
+    ms(benchmark::RegisterBenchmark("BM_SelectAll", SelectAll, std::ref(bench))->Arg(10000)->Arg(100000));
+    ms(benchmark::RegisterBenchmark("BM_UnselectAll", UnselectAll, std::ref(bench))->Arg(10000)->Arg(100000));
+    benchmark::RegisterBenchmark("BM_Paint", Paint, std::ref(bench))
+        ->Arg(100)
+        ->Arg(100000)
+        ->Unit(benchmark::kMicrosecond);
+    ms(benchmark::RegisterBenchmark("BM_StartToFirstPaint", StartToFirstPaint)->UseManualTime());
+    return used;
 }

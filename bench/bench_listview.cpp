@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchFiles.h"
-#include "support/BenchSupport.h"
+#include "support/BenchMain.h"
 #include "support/Floors.h"
 
 #include "platform/ui/Fonts.h"
@@ -129,23 +129,15 @@ void SelectAllThenNone(benchmark::State& State)
 
 } // namespace
 
-int main(int argc, char** argv)
+const TBenchProgram BenchProgram{"bench_listview", Repetitions, MinTime, TBenchApplication::Qt};
+
+std::shared_ptr<void> RegisterBenchmarks()
 {
-    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
-    if (!cli.Valid)
-        return 1;
-
-    const TOffscreenPlatform offscreen;
-    QApplication app(cli.Count, cli.Values.data());
-
     benchmark::RegisterBenchmark("BM_Paint", Paint)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_AddInOneBatch", AddInOneBatch)->Arg(100000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SelectAllThenNone", SelectAllThenNone)
         ->Arg(10000)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nullptr;
 }

@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchFiles.h"
-#include "support/BenchSupport.h"
+#include "support/BenchMain.h"
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
@@ -141,40 +141,31 @@ void ReadFloor(benchmark::State& State, const TBenchFiles& Files)
 
 } // namespace
 
-int main(int argc, char** argv)
+const TBenchProgram BenchProgram{"bench_playlists", Repetitions, MinTime, TBenchApplication::Window};
+
+std::shared_ptr<void> RegisterBenchmarks()
 {
-    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
-    if (!cli.Valid)
-        return 1;
-
-    const TOffscreenPlatform offscreen;
-    TApplication app(cli.Count, cli.Values.data());
-    app.SetTitle("MPEG 1 Layer 3 Larkspur");
-
-    std::unique_ptr<TBenchFiles> files;
-    try {
-        files = std::make_unique<TBenchFiles>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot make the files: %s\n", e.what());
-        return 1;
-    }
-    TfrmMain form;
+    // The files, then the window that lists them.
+    struct TUsed {
+        TBenchFiles Files;
+        TfrmMain Form;
+    };
+    auto used = std::make_shared<TUsed>();
+    TfrmMain& form = used->Form;
+    const TBenchFiles& files = used->Files;
 
     benchmark::RegisterBenchmark("BM_LoadM3U", [&](benchmark::State& State) {
-        LoadPlaylist(State, form, files->M3U(), TKind::M3U, EntryCount);
+        LoadPlaylist(State, form, files.M3U(), TKind::M3U, EntryCount);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadPLS", [&](benchmark::State& State) {
-        LoadPlaylist(State, form, files->PLS(), TKind::PLS, EntryCount);
+        LoadPlaylist(State, form, files.PLS(), TKind::PLS, EntryCount);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) { ParsePLS(State, files->PLS()); })
+    benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) { ParsePLS(State, files.PLS()); })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) { ReadFloor(State, *files); })
+    benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) { ReadFloor(State, files); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadHugeCountPLS", [&](benchmark::State& State) {
-        LoadPlaylist(State, form, files->HugePLS(), TKind::PLS, 3);
+        LoadPlaylist(State, form, files.HugePLS(), TKind::PLS, 3);
     })->Unit(benchmark::kMicrosecond);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return used;
 }

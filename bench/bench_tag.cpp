@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchFiles.h"
-#include "support/BenchSupport.h"
+#include "support/BenchMain.h"
 #include "support/Floors.h"
 
 #include <cstdio>
@@ -243,37 +243,28 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* B)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions, MinTime);
-    if (!cli.Valid)
-        return 1;
+const TBenchProgram BenchProgram{"bench_tag", Repetitions, MinTime, TBenchApplication::None};
 
-    try {
-        const TBenchFiles files;
-        const auto& f = files;
-        using enum TWriteCase;
-        using enum TFloorLock;
-        Configure(benchmark::RegisterBenchmark("BM_LoadFromFile", LoadFromFile, std::cref(f)));
-        Configure(benchmark::RegisterBenchmark("BM_ReadFloor", ReadFloor, std::cref(f), None));
-        Configure(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::cref(f), Flock));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateOverwrite", UpdateFile, std::cref(f), Overwrite));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateFloorOverwrite", UpdateFloor, std::cref(f), Overwrite, None));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedOverwrite", UpdateFloor, std::cref(f), Overwrite, Flock));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateAppend", UpdateFile, std::cref(f), Append));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateFloorAppend", UpdateFloor, std::cref(f), Append, None));
-        Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedAppend", UpdateFloor, std::cref(f), Append, Flock));
+std::shared_ptr<void> RegisterBenchmarks()
+{
+    auto files = std::make_shared<TBenchFiles>();
+    const TBenchFiles& f = *files;
+    using enum TWriteCase;
+    using enum TFloorLock;
+    Configure(benchmark::RegisterBenchmark("BM_LoadFromFile", LoadFromFile, std::cref(f)));
+    Configure(benchmark::RegisterBenchmark("BM_ReadFloor", ReadFloor, std::cref(f), None));
+    Configure(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::cref(f), Flock));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateOverwrite", UpdateFile, std::cref(f), Overwrite));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateFloorOverwrite", UpdateFloor, std::cref(f), Overwrite, None));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedOverwrite", UpdateFloor, std::cref(f), Overwrite, Flock));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateAppend", UpdateFile, std::cref(f), Append));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateFloorAppend", UpdateFloor, std::cref(f), Append, None));
+    Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedAppend", UpdateFloor, std::cref(f), Append, Flock));
 #ifdef LARKSPUR_HAVE_TAGLIB
-        benchmark::AddCustomContext("taglib", TagLibVersion());
-        Configure(benchmark::RegisterBenchmark("BM_TagLibRead", TagLibRead, std::cref(f)));
-        Configure(benchmark::RegisterBenchmark("BM_TagLibUpdateOverwrite", TagLibUpdate, std::cref(f), Overwrite));
-        Configure(benchmark::RegisterBenchmark("BM_TagLibUpdateAppend", TagLibUpdate, std::cref(f), Append));
+    benchmark::AddCustomContext("taglib", TagLibVersion());
+    Configure(benchmark::RegisterBenchmark("BM_TagLibRead", TagLibRead, std::cref(f)));
+    Configure(benchmark::RegisterBenchmark("BM_TagLibUpdateOverwrite", TagLibUpdate, std::cref(f), Overwrite));
+    Configure(benchmark::RegisterBenchmark("BM_TagLibUpdateAppend", TagLibUpdate, std::cref(f), Append));
 #endif
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_tag: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return files;
 }

@@ -22,7 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchFiles.h"
-#include "support/BenchSupport.h"
+#include "support/BenchMain.h"
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
@@ -149,55 +149,46 @@ void Floor(benchmark::State& State, const std::vector<std::string>& Paths, const
 
 } // namespace
 
-int main(int argc, char** argv)
+const TBenchProgram BenchProgram{"bench_update", Repetitions, 0, TBenchApplication::Window};
+
+std::shared_ptr<void> RegisterBenchmarks()
 {
-    TBenchArgs cli = InitializeBenchmarks(argc, argv, Repetitions);
-    if (!cli.Valid)
-        return 1;
-
-    const TOffscreenPlatform offscreen;
-    TApplication app(cli.Count, cli.Values.data());
-    app.SetTitle("MPEG 1 Layer 3 Larkspur");
-    int boxes = 0;
+    // The files, and for each count the paths and a window listing them.
+    struct TRun {
+        int Count;
+        std::vector<std::string> Paths;
+        std::unique_ptr<TfrmMain> Form;
+    };
+    struct TUsed {
+        int Boxes = 0;
+        TBenchFiles Files;
+        std::vector<TRun> Runs;
+    };
+    auto used = std::make_shared<TUsed>();
+    int& boxes = used->Boxes;
     ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(boxes));
-
-    try {
-        const TBenchFiles files;
-        struct TRun {
-            int Count;
-            std::vector<std::string> Paths;
-            std::unique_ptr<TfrmMain> Form;
-        };
-        std::vector<TRun> runs;
-        for (const int n : {SmallCount, LargeCount}) {
-            std::vector<std::string> paths = files.First(n);
-            auto form = MakeWindow(paths);
-            runs.push_back({n, std::move(paths), std::move(form)});
-        }
-        for (TRun& run : runs) {
-            const std::string n = std::to_string(run.Count);
-            TfrmMain& form = *run.Form;
-            const std::vector<std::string>& paths = run.Paths;
-            const auto& f = files;
-            benchmark::RegisterBenchmark(("BM_Update/" + n).c_str(), [&form, &f, &paths, &boxes](benchmark::State& S) {
-                Update(S, form, f, paths.back(), boxes);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_WriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-                Floor(S, paths, f, TFloor::Write);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_ReadWriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-                Floor(S, paths, f, TFloor::ReadAndWrite);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_LockedFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-                Floor(S, paths, f, TFloor::Locked);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_update: %s\n", e.what());
-        benchmark::Shutdown();
-        return 1;
+    const TBenchFiles& f = used->Files;
+    for (const int n : {SmallCount, LargeCount}) {
+        std::vector<std::string> paths = f.First(n);
+        auto form = MakeWindow(paths);
+        used->Runs.push_back({n, std::move(paths), std::move(form)});
     }
-    benchmark::Shutdown();
-    return 0;
+    for (TRun& run : used->Runs) {
+        const std::string n = std::to_string(run.Count);
+        TfrmMain& form = *run.Form;
+        const std::vector<std::string>& paths = run.Paths;
+        benchmark::RegisterBenchmark(("BM_Update/" + n).c_str(), [&form, &f, &paths, &boxes](benchmark::State& S) {
+            Update(S, form, f, paths.back(), boxes);
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_WriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
+            Floor(S, paths, f, TFloor::Write);
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ReadWriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
+            Floor(S, paths, f, TFloor::ReadAndWrite);
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LockedFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
+            Floor(S, paths, f, TFloor::Locked);
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    return used;
 }
