@@ -90,6 +90,7 @@ void TComboBox::SetSorted(bool On)
 {
     if (On && !FSorted && count() > 1) {
         std::vector<std::string> Items;
+        Items.reserve(static_cast<std::size_t>(count()));
         for (int i = 0; i < count(); ++i)
             Items.push_back(Item(i));
         const std::string Chosen = ItemIndex() >= 0 ? Items[static_cast<std::size_t>(ItemIndex())] : std::string();

@@ -106,7 +106,7 @@ QString TListItemAccessible::text(QAccessible::Text Text) const
 {
     if (Text != QAccessible::Name || !isValid())
         return {};
-    const QString Caption = FList->DisplayCaption(FItem);
+    QString Caption = FList->DisplayCaption(FItem);
     if (FList->ColumnCount() < 2)
         return Caption;
     const QString Value = FList->DisplaySubItem(FItem, 0);

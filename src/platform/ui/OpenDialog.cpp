@@ -64,7 +64,8 @@ public:
         }
         FChosen = Files;
         emit filesSelected(FChosen);
-        QDialog::accept();
+        // Past QFileDialog's own accept, which would check the names again.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
 private:
