@@ -1,8 +1,8 @@
 // Reading extended M3U playlists into the file list.
 #include "app/Unit1.h"
 
-#include "filelist/ListedEntries.h"
-#include "filelist/PlaylistFolder.h"
+#include "app/ListedEntries.h"
+#include "support/PlaylistFolder.h"
 #include "platform/system/FileStream.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"

@@ -1,4 +1,4 @@
-#include "filelist/PlsEntries.h"
+#include "core/PlsEntries.h"
 
 #include <algorithm>
 #include <limits>

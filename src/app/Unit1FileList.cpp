@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"

@@ -10,5 +10,8 @@ class TID3TagV1;
 // space.
 std::string FileCaption(const TID3TagV1& Tag, std::string_view Path);
 
+// The tag form of the caption alone: "Artist - Title".
+std::string TagCaption(const TID3TagV1& Tag);
+
 // The file-name form of the caption alone.
 std::string FileNameCaption(std::string_view Path);

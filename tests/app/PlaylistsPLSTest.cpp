@@ -1,9 +1,9 @@
 // Reading PLS playlists into the file list.
 #include "app/Unit1.h"
 
-#include "filelist/ListedEntries.h"
-#include "filelist/PlaylistFolder.h"
-#include "filelist/ResolveEntryPath.h"
+#include "app/ListedEntries.h"
+#include "support/PlaylistFolder.h"
+#include "core/ResolveEntryPath.h"
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FileStream.h"
 #include "platform/system/IniFile.h"

@@ -1,4 +1,4 @@
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
 
 #include <gtest/gtest.h>
 
