@@ -17,9 +17,7 @@ const std::string& TfrmMain::EntryPath(int Item) const
 
 void TfrmMain::AddFileEntry(TID3TagV1& Tag, const std::string& Path)
 {
-    Tag.Clear();
-    Tag.LoadFromFile(Path);
-    lvFiles->AddItem(FileCaption(Tag, Path), {Path});
+    lvFiles->AddItem(ReadFileCaption(Tag, Path), {Path});
 }
 
 void TfrmMain::SelectAllFiles()

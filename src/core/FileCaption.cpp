@@ -23,3 +23,10 @@ std::string FileCaption(const TID3TagV1& Tag, std::string_view Path)
         return FileNameCaption(Path);
     return TagCaption(Tag);
 }
+
+std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path)
+{
+    Tag.Clear();
+    Tag.LoadFromFile(Path);
+    return FileCaption(Tag, Path);
+}

@@ -45,10 +45,9 @@ public:
         if (!IsMp3Name(Path))
             return;
         FRead = false;
-        FTag.Clear();
-        FTag.LoadFromFile(Path);
+        const std::string Caption = ReadFileCaption(FTag, Path);
         if (FRead)
-            FList(Path, FileCaption(FTag, Path));
+            FList(Path, Caption);
     }
 
 private:
