@@ -33,7 +33,7 @@ public:
     TFileUpdate Update(const std::string& Path);
 
 private:
-    const TPropertyValues& FValues;
+    const TPropertyValues FValues; // a copy: the run never depends on where the values came from
     int FYear;
     int FTrack;
     int FGenre;
