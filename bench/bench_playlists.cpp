@@ -16,7 +16,7 @@
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
-#include "filelist/PlsEntries.h"
+#include "core/PlsEntries.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Numbers.h"
 #include "platform/ui/Application.h"

@@ -26,7 +26,7 @@
 #include "support/Floors.h"
 
 #include "app/Unit1.h"
-#include "editor/PropertyRows.h"
+#include "core/PropertyRows.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"

@@ -9,8 +9,8 @@
 // the very view of its line; a resolved entry holds no "\" and ends with the
 // entry, and a rooted or network entry is taken as it is, also from a
 // playlist on a network path.
-#include "filelist/M3UEntries.h"
-#include "filelist/ResolveEntryPath.h"
+#include "core/M3UEntries.h"
+#include "core/ResolveEntryPath.h"
 #include "platform/system/TextLines.h"
 #include "support/FuzzCheck.h"
 #include "support/ScratchFolder.h"

@@ -6,7 +6,7 @@
 // the keys up by name gives them (a model built from the reader's key list
 // and lookups); the same whatever number of lines is kept per round; the
 // count found by walking is the one looked up.
-#include "filelist/PlsEntries.h"
+#include "core/PlsEntries.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Numbers.h"
 #include "support/AsciiCase.h"

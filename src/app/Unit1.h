@@ -23,8 +23,12 @@ class TPopupMenu;
 // The main window: the file list in the upper half, the property list and the
 // update picture in the lower half, banners above and below. It owns its
 // controls (as their parent widget) and its tag component idtTag (as its
-// owner), and handles their events in the members below. The members live in
-// src/app (layout, load menu), src/filelist and src/editor.
+// owner), and handles their events in the members below: thin steps that
+// call the program's logic in src/core and show what it gives. The members
+// live in src/app, one file per part of the window: Unit1.cpp (creation,
+// layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp,
+// Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp and
+// Unit1Update.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 

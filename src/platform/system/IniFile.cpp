@@ -2,6 +2,7 @@
 
 #include "platform/system/FileStream.h"
 #include "platform/system/ReadAll.h"
+#include "platform/system/TextLines.h"
 
 #include <optional>
 #include <utility>
@@ -60,13 +61,11 @@ struct TLine {
 
 TLine ReadLine(const char* Begin, const char* End)
 {
-    const char* q = Begin;
-    while (q != End && *q != '\r' && *q != '\n')
-        ++q;
+    const TLineBounds bounds = FindLineBounds(Begin, End);
     TLine result;
-    result.Next = q == End ? End : q + ((*q == '\r' && q + 1 != End && q[1] == '\n') ? 2 : 1);
+    result.Next = bounds.Next;
 
-    const std::string_view line = TrimBlanks(std::string_view(Begin, static_cast<std::size_t>(q - Begin)));
+    const std::string_view line = TrimBlanks(std::string_view(Begin, static_cast<std::size_t>(bounds.End - Begin)));
     if (line.empty() || line.front() == ';')
         return result;
     if (line.front() == '[') {

@@ -8,16 +8,14 @@
 
 void TTextLines::iterator::FindLineEnd()
 {
-    const char* q = FLine;
-    while (q != FEnd && *q != '\r' && *q != '\n')
-        ++q;
-    FLineEnd = q;
+    const TLineBounds bounds = FindLineBounds(FLine, FEnd);
+    FLineEnd = bounds.End;
+    FNext = bounds.Next;
 }
 
 void TTextLines::iterator::Advance()
 {
-    const char* q = FLineEnd;
-    const char* next = q == FEnd ? FEnd : q + ((*q == '\r' && q + 1 != FEnd && q[1] == '\n') ? 2 : 1);
+    const char* next = FNext;
     if (next == FEnd) { // no more text, or only the last line's end
         FLine = FLineEnd = nullptr;
         return;

@@ -5,6 +5,22 @@
 #include <string>
 #include <string_view>
 
+// Where the line that begins at Begin ends (at the first CR or LF, or at
+// End) and where the line after it begins (past CR LF, CR or LF). The one
+// rule of line ends for every text the program reads.
+struct TLineBounds {
+    const char* End;
+    const char* Next;
+};
+
+inline TLineBounds FindLineBounds(const char* Begin, const char* End)
+{
+    const char* q = Begin;
+    while (q != End && *q != '\r' && *q != '\n')
+        ++q;
+    return {q, q == End ? End : q + ((*q == '\r' && q + 1 != End && q[1] == '\n') ? 2 : 1)};
+}
+
 // The lines of a text, found one at a time as views into it, so that a text
 // of many lines costs no more than the text. A line ends at CR, LF or CR LF
 // (LF CR is two line ends, with an empty line between them); a line end at
@@ -44,6 +60,7 @@ public:
 
         const char* FLine = nullptr; // null past the last line
         const char* FLineEnd = nullptr;
+        const char* FNext = nullptr; // where the line after this one begins
         const char* FEnd = nullptr;
     };
 

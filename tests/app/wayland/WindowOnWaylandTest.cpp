@@ -3,7 +3,7 @@
 // and the program keeps running, with its in-place editor and the edit in
 // it, whatever the compositor or the client asks of the window's size.
 #include "app/Unit1.h"
-#include "editor/PropertyRows.h"
+#include "core/PropertyRows.h"
 #include "platform/ui/EditBox.h"
 #include "support/Fixture.h"
 

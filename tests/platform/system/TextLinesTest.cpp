@@ -147,3 +147,31 @@ TEST(LoadTextFile, LetsOthersReadButNotWrite)
 }
 
 } // namespace
+
+namespace {
+
+struct TBoundsCase {
+    const char* Name;
+    std::string Text;
+    std::size_t End, Next; // offsets into the text
+};
+
+class LineBounds : public ::testing::TestWithParam<TBoundsCase> {};
+
+// The one rule of line ends that the line splitter and the ini reader share.
+TEST_P(LineBounds, EndAndNextLine)
+{
+    const std::string& Text = GetParam().Text;
+    const TLineBounds Bounds = FindLineBounds(Text.data(), Text.data() + Text.size());
+    EXPECT_EQ(Bounds.End - Text.data(), static_cast<std::ptrdiff_t>(GetParam().End));
+    EXPECT_EQ(Bounds.Next - Text.data(), static_cast<std::ptrdiff_t>(GetParam().Next));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineBounds,
+                         ::testing::Values(TBoundsCase{"CrLf", "ab\r\nc", 2, 4}, TBoundsCase{"Lf", "ab\nc", 2, 3},
+                                           TBoundsCase{"Cr", "ab\rc", 2, 3}, TBoundsCase{"LfCrIsTwoEnds", "ab\n\rc", 2, 3},
+                                           TBoundsCase{"CrAtTheEnd", "ab\r", 2, 3}, TBoundsCase{"NoEnd", "abc", 3, 3},
+                                           TBoundsCase{"Empty", "", 0, 0}, TBoundsCase{"EmptyLine", "\r\nx", 0, 2}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace

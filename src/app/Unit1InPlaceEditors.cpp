@@ -1,7 +1,7 @@
 // The in-place editors over the property list's value column.
 #include "app/Unit1.h"
 
-#include "editor/PropertyRows.h"
+#include "core/PropertyRows.h"
 #include "platform/system/Trim.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"

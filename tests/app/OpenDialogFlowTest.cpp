@@ -3,8 +3,8 @@
 // chosen.
 #include "app/Unit1.h"
 
-#include "filelist/ListedEntries.h"
-#include "filelist/PlaylistFolder.h"
+#include "app/ListedEntries.h"
+#include "support/PlaylistFolder.h"
 #include "platform/system/FileStream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"

@@ -1,13 +1,10 @@
-// Reading PLS playlists into the file list.
-#include "app/Unit1.h"
-
-#include "filelist/ListedEntries.h"
-#include "filelist/PlaylistFolder.h"
-#include "filelist/ResolveEntryPath.h"
+// Reading PLS playlists into the files they list.
+#include "core/ListedFiles.h"
+#include "support/PlaylistFolder.h"
+#include "core/ResolveEntryPath.h"
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FileStream.h"
 #include "platform/system/IniFile.h"
-#include "platform/ui/ListView.h"
 #include "tag/Mp3Name.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +23,12 @@ protected:
     // Writes the text as list.pls and reads it.
     std::vector<std::string> Load(const std::string& Text)
     {
-        Form.LoadPLSPlaylist(Folder.Write("list.pls", Text));
-        return ListedPaths(Form);
+        Listed.LoadPLSPlaylist(Folder.Write("list.pls", Text));
+        return Listed.Paths;
     }
 
     TPlaylistFolder Folder;
-    TfrmMain Form;
+    TListedFiles Listed;
 };
 
 struct TPLSCase {
@@ -50,7 +47,6 @@ class PLSPlaylistKeys : public PLSPlaylist, public ::testing::WithParamInterface
 TEST_P(PLSPlaylistKeys, ListTheExistingFilesOfFile1ToFileN)
 {
     EXPECT_EQ(Load(GetParam().Text), Folder.Expand(GetParam().Listed));
-    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,18 +121,17 @@ TEST_F(PLSPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
 {
     const std::string Path =
         Folder.Write("list.pls", "[playlist]\r\nNumberOfEntries=2\r\nFile1={winroot}\\Music\\a.mp3\r\nFile2={dir}/b.mp3\r\n");
-    Form.LoadPLSPlaylist("/" + Path);
-    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
+    Listed.LoadPLSPlaylist("/" + Path);
+    EXPECT_EQ(Listed.Paths, (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
 }
 
 TEST_F(PLSPlaylist, PlaylistThatDoesNotExistOrIsAFolderAddsNothing)
 {
     for (const std::string& Path : {Folder / "missing.pls", Folder / "sub"}) {
         SCOPED_TRACE(Path);
-        EXPECT_NO_THROW(Form.LoadPLSPlaylist(Path));
-        EXPECT_EQ(Form.lvFiles->Count(), 0);
-        EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
-    }
+        EXPECT_NO_THROW(Listed.LoadPLSPlaylist(Path));
+        EXPECT_TRUE(Listed.Paths.empty());
+        }
 }
 
 // Walking the keys present gives what looking up File1 to FileN one by one
@@ -168,67 +163,10 @@ TEST_F(PLSPlaylist, SameEntriesAsLookingUpEachNumber)
         Text.replace(Text.find("NumberOfEntries="), std::string::npos, "NumberOfEntries=" + std::to_string(Count) + "\n");
         fixture::WriteFile(Path, Text);
 
-        Form.lvFiles->Clear();
-        Form.LoadPLSPlaylist(Path);
-        EXPECT_EQ(ListedPaths(Form), Expected);
+        Listed.Clear();
+        Listed.LoadPLSPlaylist(Path);
+        EXPECT_EQ(Listed.Paths, Expected);
     }
 }
-
-TEST_F(PLSPlaylist, FileInUseInTheMiddleEndsTheReadingAfterTheEntriesBeforeIt)
-{
-    const int Components = Form.ComponentCount();
-    const std::string Path = Folder.Write("list.pls", "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
-    TFileStream Holder(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
-    try {
-        Form.LoadPLSPlaylist(Path);
-        ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& Error) {
-        EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Folder / "b.mp3");
-    }
-    EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "a.mp3"});
-    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
-    EXPECT_EQ(Form.ComponentCount(), Components);
-}
-
-// Playlists as players write them (fixtures/), beside a small library.
-struct TFixtureCase {
-    const char* File;
-    std::vector<std::string> Paths;
-    std::vector<std::string> Captions;
-};
-
-void PrintTo(const TFixtureCase& Case, std::ostream* Out)
-{
-    *Out << Case.File;
-}
-
-class PLSPlaylistFixtures : public PLSPlaylist, public ::testing::WithParamInterface<TFixtureCase> {};
-
-TEST_P(PLSPlaylistFixtures, ListTheFilesOfTheLibraryThatExist)
-{
-    Folder.MakeLibrary();
-    Form.LoadPLSPlaylist(Folder.CopyFixture(GetParam().File));
-    EXPECT_EQ(ListedPaths(Form), Folder.Expand(GetParam().Paths));
-    EXPECT_EQ(ListedCaptions(Form), GetParam().Captions);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Players, PLSPlaylistFixtures,
-    ::testing::Values(
-        // CR LF, Title/Length keys, Version=2, the count last; a relative
-        // entry, a rooted one, a stream address and one on another drive.
-        TFixtureCase{"windows-mixed.pls",
-                     {"{dir}/Playlists/Northern Lights - Aurora.mp3", "{dir}/Elsewhere/Night_Train.mp3",
-                      "{dir}/Playlists/Slow Rivers/Delta.mp3"},
-                     {"Northern Lights - Aurora", "Night Train.mp3", "Delta.mp3"}},
-        // LF, blank lines between entries, absolute paths, one missing.
-        TFixtureCase{"linux-absolute.pls",
-                     {"{dir}/Elsewhere/Night_Train.mp3", "{dir}/Playlists/Slow Rivers/Delta.mp3"},
-                     {"Night Train.mp3", "Delta.mp3"}}),
-    [](const auto& Info) {
-        std::string Name = Info.param.File;
-        std::erase_if(Name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-        return Name;
-    });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
 
 #include <algorithm>
 
@@ -12,9 +12,21 @@ std::string FileNameCaption(std::string_view Path)
     return name;
 }
 
+std::string TagCaption(const TID3TagV1& Tag)
+{
+    return Tag.Artist() + " - " + Tag.Title();
+}
+
 std::string FileCaption(const TID3TagV1& Tag, std::string_view Path)
 {
     if (Tag.IsEmpty())
         return FileNameCaption(Path);
-    return Tag.Artist() + " - " + Tag.Title();
+    return TagCaption(Tag);
+}
+
+std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path)
+{
+    Tag.Clear();
+    Tag.LoadFromFile(Path);
+    return FileCaption(Tag, Path);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 // The rows of the property list, in their fixed order; a row's index is its
@@ -21,4 +23,12 @@ constexpr int RowIndex(TPropertyRow Row)
 constexpr std::string_view PropertyCaption(TPropertyRow Row)
 {
     return PropertyCaptions[static_cast<std::size_t>(Row)];
+}
+
+// The texts of the seven rows, in row order.
+using TPropertyValues = std::array<std::string, PropertyRowCount>;
+
+constexpr const std::string& RowValue(const TPropertyValues& Values, TPropertyRow Row)
+{
+    return Values[static_cast<std::size_t>(Row)];
 }

@@ -3,8 +3,8 @@
 // as the window system delivers it.
 #include "app/MainWindowFixture.h"
 
-#include "editor/PropertyRows.h"
-#include "filelist/ListedEntries.h"
+#include "core/PropertyRows.h"
+#include "app/ListedEntries.h"
 #include "platform/system/FileStream.h"
 #include "platform/ui/PictureButton.h"
 #include "support/gui/BoxRecorder.h"

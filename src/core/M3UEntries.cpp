@@ -1,4 +1,4 @@
-#include "filelist/M3UEntries.h"
+#include "core/M3UEntries.h"
 
 TM3UEntries::iterator TM3UEntries::begin() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Unit1.h"
-#include "editor/PropertyRows.h"
+#include "core/PropertyRows.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/Panel.h"

@@ -1,4 +1,4 @@
-#include "filelist/ResolveEntryPath.h"
+#include "core/ResolveEntryPath.h"
 
 #include <gtest/gtest.h>
 

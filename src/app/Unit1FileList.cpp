@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PictureButton.h"
@@ -18,9 +18,7 @@ const std::string& TfrmMain::EntryPath(int Item) const
 
 void TfrmMain::AddFileEntry(TID3TagV1& Tag, const std::string& Path)
 {
-    Tag.Clear();
-    Tag.LoadFromFile(Path);
-    lvFiles->AddItem(FileCaption(Tag, Path), {Path});
+    lvFiles->AddItem(ReadFileCaption(Tag, Path), {Path});
 }
 
 void TfrmMain::SelectAllFiles()

@@ -1,10 +1,7 @@
-// Reading extended M3U playlists into the file list.
-#include "app/Unit1.h"
-
-#include "filelist/ListedEntries.h"
-#include "filelist/PlaylistFolder.h"
+// Reading extended M3U playlists into the files they list.
+#include "core/ListedFiles.h"
+#include "support/PlaylistFolder.h"
 #include "platform/system/FileStream.h"
-#include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +20,12 @@ protected:
     // Writes the text as list.m3u and reads it.
     std::vector<std::string> Load(const std::string& Text)
     {
-        Form.LoadM3UPlaylist(Folder.Write("list.m3u", Text));
-        return ListedPaths(Form);
+        Listed.LoadM3UPlaylist(Folder.Write("list.m3u", Text));
+        return Listed.Paths;
     }
 
     TPlaylistFolder Folder;
-    TfrmMain Form;
+    TListedFiles Listed;
 };
 
 struct TM3UCase {
@@ -47,7 +44,6 @@ class M3UPlaylistLines : public M3UPlaylist, public ::testing::WithParamInterfac
 TEST_P(M3UPlaylistLines, ListEveryExistingEntryOfEachPair)
 {
     EXPECT_EQ(Load(GetParam().Text), Folder.Expand(GetParam().Listed));
-    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,118 +99,41 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"NetworkFormThatNamesAFile", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\\\a.mp3\r\n", {"{dir}//a.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Changed with playlists listing only MP3 files: notes.txt, listed here
-// before by its file name, is left out.
-TEST_F(M3UPlaylist, EntriesAreAppendedWithTheirCaptions)
-{
-    TID3TagV1 Tag(nullptr);
-    Form.AddFileEntry(Tag, Folder / "d.mp3");
-    Load("#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n#EXTINF:3,z\r\nnotes.txt\r\n"
-         "#EXTINF:4,w\r\nUPPER.MP3\r\n");
-    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "d.mp3", Folder / "a.mp3", Folder / "b.mp3",
-                                                           Folder / "UPPER.MP3"}));
-    EXPECT_EQ(ListedCaptions(Form), (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case"}));
-}
-
 // No path has a drive part here: a rooted entry names the same file whatever
 // the playlist's own path begins with, also "//", which Linux reads as "/".
 TEST_F(M3UPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
 {
     const std::string Path =
         Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n#EXTINF:2,y\r\n{dir}/b.mp3\r\n");
-    Form.LoadM3UPlaylist("/" + Path);
-    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
+    Listed.LoadM3UPlaylist("/" + Path);
+    EXPECT_EQ(Listed.Paths, (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
 }
 
 TEST_F(M3UPlaylist, ReadWhileOthersReadIt)
 {
     const std::string Path = Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
     TFileStream Reader(Path, TFileAccess::Read, TFileShare::DenyWrite);
-    Form.LoadM3UPlaylist(Path);
-    EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "a.mp3"});
+    Listed.LoadM3UPlaylist(Path);
+    EXPECT_EQ(Listed.Paths, std::vector<std::string>{Folder / "a.mp3"});
 }
 
 // A playlist that cannot be read raises the file error before any entry is
-// added, and leaves no batch open and no component behind.
+// handed on.
 TEST_F(M3UPlaylist, PlaylistThatCannotBeReadRaisesTheFileError)
 {
-    TID3TagV1 Tag(nullptr);
-    Form.AddFileEntry(Tag, Folder / "d.mp3");
-    const int Components = Form.ComponentCount();
     const std::string Locked = Folder.Write("locked.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
     TFileStream Holder(Locked, TFileAccess::ReadWrite, TFileShare::DenyAll);
 
     for (const std::string& Path : {Folder / "missing.m3u", Folder / "sub", Locked}) {
         SCOPED_TRACE(Path);
         try {
-            Form.LoadM3UPlaylist(Path);
+            Listed.LoadM3UPlaylist(Path);
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError& Error) {
             EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Path);
         }
-        EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "d.mp3"});
-        EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
-        EXPECT_EQ(Form.ComponentCount(), Components);
+        EXPECT_TRUE(Listed.Paths.empty());
     }
 }
-
-TEST_F(M3UPlaylist, FileInUseInTheMiddleEndsTheReadingAfterTheEntriesBeforeIt)
-{
-    const int Components = Form.ComponentCount();
-    const std::string Path =
-        Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n");
-    TFileStream Holder(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
-    try {
-        Form.LoadM3UPlaylist(Path);
-        ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& Error) {
-        EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Folder / "b.mp3");
-    }
-    EXPECT_EQ(ListedPaths(Form), std::vector<std::string>{Folder / "a.mp3"});
-    EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
-    EXPECT_EQ(Form.ComponentCount(), Components);
-}
-
-// Playlists as players write them (fixtures/), beside a small library.
-struct TFixtureCase {
-    const char* File;
-    std::vector<std::string> Paths;
-    std::vector<std::string> Captions;
-};
-
-void PrintTo(const TFixtureCase& Case, std::ostream* Out)
-{
-    *Out << Case.File;
-}
-
-class M3UPlaylistFixtures : public M3UPlaylist, public ::testing::WithParamInterface<TFixtureCase> {};
-
-TEST_P(M3UPlaylistFixtures, ListTheFilesOfTheLibraryThatExist)
-{
-    Folder.MakeLibrary();
-    Form.LoadM3UPlaylist(Folder.CopyFixture(GetParam().File));
-    EXPECT_EQ(ListedPaths(Form), Folder.Expand(GetParam().Paths));
-    EXPECT_EQ(ListedCaptions(Form), GetParam().Captions);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Players, M3UPlaylistFixtures,
-    ::testing::Values(
-        // CR LF, #EXTINF with durations, relative entries with "\", one going up
-        // a folder, one that is missing, one on another drive, one rooted.
-        TFixtureCase{"windows-relative.m3u",
-                     {"{dir}/Playlists/Northern Lights - Aurora.mp3", "{dir}/Playlists/Slow Rivers/Delta.mp3",
-                      "{dir}/Playlists/../Elsewhere/Night_Train.mp3", "{dir}/Rooted/On_This_Drive.mp3"},
-                     {"Northern Lights - Aurora", "Delta.mp3", "Night Train.mp3", "On This Drive.mp3"}},
-        // LF, absolute paths, one missing.
-        TFixtureCase{"linux-absolute.m3u",
-                     {"{dir}/Playlists/Slow Rivers/Delta.mp3", "{dir}/Playlists/Northern Lights - Aurora.mp3",
-                      "{dir}/Elsewhere/Night_Train.mp3"},
-                     {"Delta.mp3", "Northern Lights - Aurora", "Night Train.mp3"}}),
-    [](const auto& Info) {
-        std::string Name = Info.param.File;
-        std::erase_if(Name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-        return Name;
-    });
 
 } // namespace

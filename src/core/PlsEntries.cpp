@@ -1,4 +1,6 @@
-#include "filelist/PlsEntries.h"
+#include "core/PlsEntries.h"
+
+#include "platform/system/Paths.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,11 +15,8 @@ namespace {
 std::optional<std::int32_t> PlsFileNumber(std::string_view Key, std::int32_t Count)
 {
     constexpr std::string_view Prefix = "file";
-    if (Key.size() <= Prefix.size())
+    if (Key.size() <= Prefix.size() || !SameTextAscii(Key.substr(0, Prefix.size()), Prefix))
         return std::nullopt;
-    for (std::size_t i = 0; i < Prefix.size(); ++i)
-        if ((Key[i] | 0x20) != Prefix[i])
-            return std::nullopt;
     const std::string_view Digits = Key.substr(Prefix.size());
     if (Digits.front() == '0')
         return std::nullopt;

@@ -2,8 +2,8 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
-#include "editor/PropertyRows.h"
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
+#include "core/PropertyValues.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/PictureButton.h"
@@ -12,16 +12,6 @@
 
 #include <string>
 
-namespace {
-
-// A number shown in a row: empty for 0.
-std::string NumberText(unsigned Value)
-{
-    return Value == 0 ? std::string() : std::to_string(Value);
-}
-
-} // namespace
-
 void TfrmMain::idtTagLoad(TComponent*)
 {
     // The property list itself is not batched: it holds seven rows at most.
@@ -29,15 +19,13 @@ void TfrmMain::idtTagLoad(TComponent*)
     {
         TListUpdate Batch(*lvFiles);
         if (!idtTag->IsEmpty()) {
-            const std::string_view Genre = GenreName(idtTag->Genre());
-            AddProperty(PropertyCaption(TPropertyRow::Track), NumberText(idtTag->Track()));
-            AddProperty(PropertyCaption(TPropertyRow::Title), idtTag->Title());
-            AddProperty(PropertyCaption(TPropertyRow::Artist), idtTag->Artist());
-            AddProperty(PropertyCaption(TPropertyRow::Album), idtTag->Album());
-            AddProperty(PropertyCaption(TPropertyRow::Year), NumberText(idtTag->Year()));
+            TPropertyValues Values = PropertyValues(*idtTag);
             // "N/A" is shown as the genre list's own first item.
-            AddProperty(PropertyCaption(TPropertyRow::Genre), Genre == GenreNone ? cbGenre->Item(0) : std::string(Genre));
-            AddProperty(PropertyCaption(TPropertyRow::Comment), idtTag->Comment());
+            std::string& Genre = Values[static_cast<std::size_t>(TPropertyRow::Genre)];
+            if (Genre == GenreNone)
+                Genre = cbGenre->Item(0);
+            for (int Row = 0; Row < PropertyRowCount; ++Row)
+                AddProperty(PropertyCaptions[static_cast<std::size_t>(Row)], Values[static_cast<std::size_t>(Row)]);
         }
         // "Artist - Title", or the file name when the file had no tag.
         if (const int First = lvFiles->Selected(); First >= 0)

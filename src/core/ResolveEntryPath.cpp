@@ -1,4 +1,4 @@
-#include "filelist/ResolveEntryPath.h"
+#include "core/ResolveEntryPath.h"
 
 #include "platform/system/Paths.h"
 

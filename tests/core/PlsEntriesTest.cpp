@@ -1,4 +1,4 @@
-#include "filelist/PlsEntries.h"
+#include "core/PlsEntries.h"
 
 #include "platform/system/IniFile.h"
 

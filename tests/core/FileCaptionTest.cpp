@@ -1,4 +1,4 @@
-#include "filelist/FileCaption.h"
+#include "core/FileCaption.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,22 @@ TEST(FileCaption, NameOfAFileNotReadIsItsFileName)
     EXPECT_EQ(FileCaption(tag, "/music/some_folder/track_01.wav"), "track 01.wav");
     EXPECT_EQ(FileCaption(tag, "/music/folder_x/"), "");
     EXPECT_EQ(FileNameCaption("plain"), "plain");
+}
+
+// One tag component reads file after file: a file without a tag after a
+// tagged one shows its own name, not the tag read before.
+TEST(FileCaption, ReadingFileAfterFileForgetsTheTagBefore)
+{
+    fixture::TempDir dir;
+    const std::string tagged = fixture::WriteMp3(dir / "tagged.mp3", 500, Tagged("Band", "Song"));
+    const std::string plain = fixture::WriteMp3(dir / "plain_file.mp3", 500, std::nullopt);
+    fixture::WriteMp3(dir / "notes_file.txt", 500, Tagged("Other", "Tag")); // not read: no MP3 name
+    TID3TagV1 tag(nullptr);
+    for (const std::string& other : {plain, dir / "missing_one.mp3", dir / "notes_file.txt"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(ReadFileCaption(tag, tagged), "Band - Song");
+        EXPECT_EQ(ReadFileCaption(tag, other), FileNameCaption(other));
+    }
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+// The playlist readers: each file a playlist lists goes into the file list.
+#include "app/Unit1.h"
+
+#include "core/Playlists.h"
+#include "platform/ui/ListView.h"
+
+#include <string>
+
+void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
+{
+    // Throws for a playlist that is missing or cannot be opened, before any
+    // entry is added.
+    const TM3UPlaylist Playlist(PlaylistPath);
+    TListUpdate Batch(*lvFiles);
+    Playlist.ForEachFile([this](const std::string& Path, const std::string& Caption) {
+        lvFiles->AddItem(Caption, {Path});
+    });
+}
+
+void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
+{
+    const TPLSPlaylist Playlist(PlaylistPath);
+    TListUpdate Batch(*lvFiles);
+    Playlist.ForEachFile([this](const std::string& Path, const std::string& Caption) {
+        lvFiles->AddItem(Caption, {Path});
+    });
+}

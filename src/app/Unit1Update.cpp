@@ -1,0 +1,39 @@
+// The update: the property list's tag written into every selected file.
+#include "app/Unit1.h"
+
+#include "core/TagUpdate.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <ranges>
+#include <string>
+
+void TfrmMain::btnSaveFileClick(TImage*)
+{
+    // Without its seven rows the property list holds no tag to write.
+    if (lvTag->Count() != PropertyRowCount)
+        return;
+    TPropertyValues Values;
+    for (int Row = 0; Row < PropertyRowCount; ++Row) {
+        const std::vector<std::string>& SubItems = lvTag->SubItems(Row);
+        Values[static_cast<std::size_t>(Row)] = SubItems.empty() ? std::string() : SubItems.front();
+    }
+
+    TListUpdate Batch(*lvFiles);
+    // The selection is read as the run goes, item by item.
+    auto Selected = std::views::iota(0, lvFiles->Count())
+                    | std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
+    UpdateFiles(
+        Values, Selected, [this](int Item) -> const std::string& { return EntryPath(Item); },
+        [this](int Item, const std::string& Path, const TFileUpdate& Result) {
+            FTagUpdated = Result.Outcome == TUpdateOutcome::Updated;
+            if (FTagUpdated)
+                lvFiles->SetCaption(Item, Result.Caption);
+            else
+                ShowInformation("Unable to update ID3 Tag in " + Path);
+        });
+}
+
+void TfrmMain::idtTagUpdate(TComponent*)
+{
+    FTagUpdated = true;
+}

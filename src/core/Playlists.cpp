@@ -1,0 +1,93 @@
+#include "core/Playlists.h"
+
+#include "core/FileCaption.h"
+#include "core/M3UEntries.h"
+#include "core/PlsEntries.h"
+#include "core/ResolveEntryPath.h"
+#include "platform/system/Numbers.h"
+#include "platform/system/TextLines.h"
+#include "tag/ID3TagV1.h"
+#include "tag/Mp3Name.h"
+
+#include <climits>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view PlsSection = "playlist";
+
+// The entries of one playlist, checked and read through one temporary tag
+// component.
+//
+// The tag component's own open tells whether the file exists: it reads, and
+// fires OnLoad, exactly for an existing regular file (links followed), and
+// throws for one that cannot be opened. That saves a stat for every entry of
+// a long playlist.
+class TPlaylistEntries {
+public:
+    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List)
+        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr)
+    {
+        FTag.OnLoad = [this](TComponent*) { FRead = true; };
+    }
+
+    // Resolves the entry and hands on the file it names when that is an MP3
+    // file that exists.
+    void AddIfExists(std::string_view Entry)
+    {
+        // A name of PATH_MAX bytes or more reaches no file (the open fails
+        // with ENAMETOOLONG, which counts as missing); skipping it here
+        // spares copying a line that may be as long as the playlist.
+        if (Entry.size() >= PATH_MAX)
+            return;
+        const std::string Path = ResolveEntryPath(Entry, FPlaylistPath);
+        if (!IsMp3Name(Path))
+            return;
+        FRead = false;
+        const std::string Caption = ReadFileCaption(FTag, Path);
+        if (FRead)
+            FList(Path, Caption);
+    }
+
+private:
+    const std::string& FPlaylistPath;
+    const TListFile& FList;
+    TID3TagV1 FTag;
+    bool FRead = false;
+};
+
+} // namespace
+
+TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath))
+{
+}
+
+void TM3UPlaylist::ForEachFile(const TListFile& List) const
+{
+    TPlaylistEntries Entries(FPath, List);
+    for (const std::string_view Entry : TM3UEntries(FText))
+        Entries.AddIfExists(Entry);
+}
+
+TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath)
+{
+}
+
+void TPLSPlaylist::ForEachFile(const TListFile& List) const
+{
+    // The section's key lines are walked, never indexed, so that the read
+    // costs the file's size and little more.
+    const TIniFile::TKeyLines Lines = FIni.KeyLines(PlsSection);
+    const std::int32_t Count = StrToIntDef(Lines.Value("NumberOfEntries"), 0);
+    if (Count <= 0)
+        return;
+
+    // The entries File1 to File<Count>, in that order. Network entries are
+    // taken as they are, as in M3U playlists.
+    TPlaylistEntries Entries(FPath, List);
+    ForEachPlsEntry(Lines, Count, [&](std::string_view Entry) {
+        if (!Entry.empty())
+            Entries.AddIfExists(Entry);
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/system/IniFile.h"
+
+#include <functional>
+#include <string>
+
+// The files a playlist lists, in playlist order: each entry resolved against
+// the playlist's folder, kept when its name ends in ".mp3" (any case) and it
+// names an existing file, and handed on with its caption as the file list
+// shows it. Playlists list MP3 files only, so that a playlist from elsewhere
+// cannot put other files ("../.bashrc") under the update. A file that exists
+// but cannot be opened ends the read with EFOpenError, as listing it would.
+//
+// Files are handed on one at a time rather than gathered, so that a long
+// playlist costs its own text and little more.
+using TListFile = std::function<void(const std::string& Path, const std::string& Caption)>;
+
+// An extended M3U playlist, read whole when it is made: a playlist that is
+// missing or cannot be opened throws before any file is handed on.
+class TM3UPlaylist {
+public:
+    explicit TM3UPlaylist(std::string Path);
+    void ForEachFile(const TListFile& List) const;
+
+private:
+    std::string FPath;
+    std::string FText; // the entries are views into this one copy of the file
+};
+
+// A PLS playlist, parsed once when it is made: a playlist that is missing or
+// cannot be read has no keys and lists nothing.
+class TPLSPlaylist {
+public:
+    explicit TPLSPlaylist(std::string Path);
+    void ForEachFile(const TListFile& List) const;
+
+private:
+    std::string FPath;
+    TIniFile FIni;
+};

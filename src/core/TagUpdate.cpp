@@ -1,0 +1,37 @@
+#include "core/TagUpdate.h"
+
+#include "core/FileCaption.h"
+#include "platform/system/Numbers.h"
+#include "tag/Genres.h"
+#include "tag/ID3TagV1.h"
+
+TTagUpdate::TTagUpdate(const TPropertyValues& Values)
+    : FValues(Values),
+      // The writers refuse a year outside 0 to 9999 and a track number
+      // outside 0 to 255: the file then keeps its own.
+      FYear(StrToIntDef(RowValue(Values, TPropertyRow::Year), 0)),
+      FTrack(StrToIntDef(RowValue(Values, TPropertyRow::Track), 0)),
+      FGenre(GenreByte(RowValue(Values, TPropertyRow::Genre))),
+      FTag(std::make_unique<TID3TagV1>(nullptr))
+{
+    FTag->OnUpdate = [this](TComponent*) { FUpdated = true; };
+}
+
+TTagUpdate::~TTagUpdate() = default;
+
+TFileUpdate TTagUpdate::Update(const std::string& Path)
+{
+    FTag->LoadFromFile(Path);
+    FTag->SetTitle(RowValue(FValues, TPropertyRow::Title));
+    FTag->SetArtist(RowValue(FValues, TPropertyRow::Artist));
+    FTag->SetAlbum(RowValue(FValues, TPropertyRow::Album));
+    FTag->SetYear(FYear);
+    FTag->SetComment(RowValue(FValues, TPropertyRow::Comment));
+    FTag->SetTrack(FTrack);
+    FTag->SetGenre(FGenre);
+    FUpdated = false;
+    FTag->UpdateFile(Path);
+    if (!FUpdated)
+        return {TUpdateOutcome::NotUpdated, {}};
+    return {TUpdateOutcome::Updated, TagCaption(*FTag)};
+}

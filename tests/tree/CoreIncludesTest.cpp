@@ -1,0 +1,71 @@
+// The program's logic (src/core) builds without Qt and without the window:
+// it includes only the standard library, the tag and the system layer, and
+// itself. (test_core, which links it, checks that no Qt library is loaded.)
+
+#include "SourceText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Every #include of the text (comments blanked first) that src/core may not
+// have: anything of Qt, the window framework or the window.
+std::vector<std::string> ForbiddenCoreIncludes(std::string_view Text)
+{
+    static const std::regex Include(R"(#[ \t]*include[ \t]*([<"])([^>"\n]*)[>"])");
+    const std::string Code = BlankComments(Text, TLanguage::Cpp);
+    std::vector<std::string> Found;
+    for (auto it = std::sregex_iterator(Code.begin(), Code.end(), Include); it != std::sregex_iterator(); ++it) {
+        const std::string Name = (*it)[2];
+        const bool Allowed = (*it)[1] == "<"
+                                 ? !(Name.starts_with("Q") || Name.starts_with("qt") || Name.starts_with("Qt"))
+                                 : (Name.starts_with("core/") || Name.starts_with("tag/") ||
+                                    Name.starts_with("platform/system/"));
+        if (!Allowed)
+            Found.push_back(Name);
+    }
+    return Found;
+}
+
+struct TIncludeCase {
+    const char* Name;
+    const char* Text;
+    std::vector<std::string> Forbidden;
+};
+
+class CoreIncludes : public ::testing::TestWithParam<TIncludeCase> {};
+
+TEST_P(CoreIncludes, OfAText)
+{
+    EXPECT_EQ(ForbiddenCoreIncludes(GetParam().Text), GetParam().Forbidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoreIncludes,
+    ::testing::Values(
+        TIncludeCase{"Allowed", "#include <string>\n#include \"core/A.h\"\n#include \"tag/ID3TagV1.h\"\n"
+                                "#include \"platform/system/Paths.h\"\n",
+                     {}},
+        TIncludeCase{"Qt", "#include <QString>\n# include <QtCore/QList>\n#include <qt6/QtCore/qglobal.h>\n",
+                     {"QString", "QtCore/QList", "qt6/QtCore/qglobal.h"}},
+        TIncludeCase{"WindowAndFramework", "#include \"app/Unit1.h\"\n#include \"platform/ui/ListView.h\"\n",
+                     {"app/Unit1.h", "platform/ui/ListView.h"}},
+        TIncludeCase{"InAComment", "// #include <QString>\n/* #include \"app/Unit1.h\" */\n", {}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(CoreIncludes, SourcesOfTheCoreIncludeNeitherQtNorTheWindow)
+{
+    const std::filesystem::path Core = std::filesystem::path(LARKSPUR_SOURCE_DIR) / "src/core";
+    const std::vector<std::filesystem::path> Sources = CppSources(Core);
+    EXPECT_GE(Sources.size(), 10u);
+    for (const std::filesystem::path& Source : Sources)
+        EXPECT_EQ(ForbiddenCoreIncludes(ReadSource(Source)), std::vector<std::string>{}) << Source;
+}
+
+} // namespace
