@@ -180,28 +180,44 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
     PutTrailer(trailer.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
 
     // The first open fails while anyone else has the file open through a
-    // locking stream, before the mode is touched; it also gives the mode.
-    std::optional<TWritableAttributes> attributes;
+    // locking stream, before the mode is touched; it gives the mode and
+    // which file the path names.
+    std::optional<TWritableAttributes> writable;
+    dev_t device = 0;
+    ino_t inode = 0;
     {
-        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
-        if (!file)
+        auto first = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
+        if (!first)
             return;
-        // Writable for the owner until we leave, also on an exception. A file
-        // the owner may already write needs nothing (nor a copy of its name).
-        if ((file->Mode() & S_IWUSR) == 0)
-            attributes.emplace(FileName, file->Mode());
-    }
+        device = first->Device();
+        inode = first->Inode();
+        // A read-only file is made writable through this descriptor, which
+        // stays open (its lock given up, so that the write-open can take its
+        // own) until the mode is back: the mode goes back to this very file,
+        // whatever the path names by then, also on an exception. A file the
+        // owner may already write needs nothing.
+        if ((first->Mode() & S_IWUSR) == 0) {
+            first->Unlock();
+            writable.emplace(std::move(*first));
+        }
+    } // the first descriptor of a writable file is closed here
 
     bool written = false;
     {
         // The old trailer is read under the same exclusive lock, and at the
         // same length, as the write that follows: the choice between
         // overwriting and appending is made on the file as it is written, and
-        // the bytes kept are exactly those the write replaces. The file must
-        // still be there: a file that has gone, or is no regular file any
-        // more, is an open error.
+        // the bytes kept are exactly those the write replaces.
         auto file = TFileStream::OpenExisting(FileName, TFileAccess::ReadWrite, TFileShare::DenyRead);
-        if (!file)
+        // Write permission is checked at the open: the mode goes back now,
+        // so that a read-only file is writable only up to this open.
+        if (writable)
+            writable->Restore();
+        // The file must still be there, and be the file the first open
+        // found: a file that has gone, is no regular file any more, or whose
+        // path now names another file, is an open error, and nothing is
+        // written.
+        if (!file || file->Device() != device || file->Inode() != inode)
             throw EFOpenError(FileName);
         const std::int64_t size = file->SizeAtOpen();
         std::array<char, TrailerSize> old;
@@ -209,18 +225,33 @@ void TID3TagV1::UpdateFile(const std::string& FileName)
                             file->ReadAt(old.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
                                 static_cast<std::ptrdiff_t>(TrailerSize) &&
                             std::string_view(old.data(), TagHeader.size()) == TagHeader;
-        const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
-        const std::ptrdiff_t done = file->WriteAt(trailer.data(), TrailerSize, at);
-        written = done == static_cast<std::ptrdiff_t>(TrailerSize);
-        // A write that stopped part-way leaves no mixed or partial trailer:
-        // the old bytes go back over the part that was written (bytes the
-        // write has just reached, so rewriting them needs nothing more), and
-        // a failed append is cut back to the old length.
-        if (!written && hasTag && done > 0)
-            file->WriteAt(old.data(), static_cast<std::size_t>(done), at);
-        else if (!written && !hasTag)
-            file->SetSize(size);
-    } // closed here, before the event; the mode goes back as we leave
+        if (hasTag) {
+            // Over the old trailer, where it was read. A write that stopped
+            // part-way leaves no mixed trailer: the old bytes go back over the
+            // part that was written (bytes the write has just reached, so
+            // rewriting them needs nothing more).
+            const std::int64_t at = size - static_cast<std::int64_t>(TrailerSize);
+            const std::ptrdiff_t done = file->WriteAt(trailer.data(), TrailerSize, at);
+            written = done == static_cast<std::ptrdiff_t>(TrailerSize);
+            if (!written && done > 0)
+                file->WriteAt(old.data(), static_cast<std::size_t>(done), at);
+        } else {
+            // At the true end, after anything another program (one that takes
+            // no lock, a download still growing the file) appended since the
+            // open. A failed append is cut back over its own bytes only, which
+            // end where it left the position; when other bytes follow them
+            // already, they stay, and so does the partial trailer.
+            const std::ptrdiff_t done = file->Append(trailer.data(), TrailerSize);
+            written = done == static_cast<std::ptrdiff_t>(TrailerSize);
+            if (!written && done > 0) {
+                const std::int64_t end = file->Seek(0, TSeekOrigin::Current);
+                if (end >= done && file->Size() == end)
+                    file->SetSize(end - done);
+            }
+        }
+        // A close that fails can be a write that never reached the file.
+        written = file->Close() && written;
+    } // before the event
     if (written && OnUpdate)
         OnUpdate(this);
 }

@@ -45,12 +45,15 @@ public:
     void LoadFromFile(const std::string& FileName);
 
     // Writes the trailer into an existing regular file of any name, over its
-    // old tag or appended. A missing file is skipped without an event. Throws
-    // EFOpenError for a file that cannot be opened. OnUpdate fires only when
-    // the whole trailer was written; otherwise the file keeps exactly its old
-    // bytes: an overwrite that stopped part-way puts the old trailer back, a
-    // failed append is cut back to the old length. The file's mode is always
-    // put back.
+    // old tag or appended at the file's true end. A missing file is skipped
+    // without an event. Throws EFOpenError for a file that cannot be opened,
+    // or whose path names another file at the write-open than at the first
+    // open. OnUpdate fires only when the whole trailer was written and the
+    // file closed without an error; otherwise the file keeps its old bytes:
+    // an overwrite that stopped part-way puts the old trailer back, a failed
+    // append is cut back over its own bytes (unless another program has
+    // appended after them). The file's mode is always put back, through the
+    // open file, right after the write-open.
     void UpdateFile(const std::string& FileName);
 
     // The 128 bytes UpdateFile writes.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
@@ -104,6 +105,8 @@ std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TF
         throw EFOpenError(Path); // closed by f's destructor
     f.FMode = st.st_mode & 07777;
     f.FSizeAtOpen = st.st_size;
+    f.FDevice = st.st_dev;
+    f.FInode = st.st_ino;
     return f;
 }
 
@@ -114,7 +117,8 @@ TFileStream::~TFileStream()
 }
 
 TFileStream::TFileStream(TFileStream&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen)
+    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen),
+      FDevice(Other.FDevice), FInode(Other.FInode)
 {
 }
 
@@ -126,6 +130,8 @@ TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept
         FHandle = std::exchange(Other.FHandle, -1);
         FMode = Other.FMode;
         FSizeAtOpen = Other.FSizeAtOpen;
+        FDevice = Other.FDevice;
+        FInode = Other.FInode;
     }
     return *this;
 }
@@ -192,6 +198,25 @@ std::ptrdiff_t TFileStream::WriteAt(const void* Buffer, std::size_t Count, std::
     return static_cast<std::ptrdiff_t>(done);
 }
 
+std::ptrdiff_t TFileStream::Append(const void* Buffer, std::size_t Count)
+{
+    // RWF_APPEND appends this one write without changing the descriptor,
+    // whose positioned writes keep their offsets.
+    iovec bytes{const_cast<void*>(Buffer), Count};
+    ssize_t n = RetryOnSignal([&] { return ::pwritev2(FHandle, &bytes, 1, -1, RWF_APPEND); });
+    if (n < 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) {
+        // A kernel older than 4.16: O_APPEND on the descriptor for this write.
+        const int flags = ::fcntl(FHandle, F_GETFL);
+        if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags | O_APPEND) != 0)
+            return -1;
+        n = RetryOnSignal([&] { return ::write(FHandle, Buffer, Count); });
+        const int error = errno;
+        ::fcntl(FHandle, F_SETFL, flags);
+        errno = error;
+    }
+    return n < 0 ? -1 : static_cast<std::ptrdiff_t>(n);
+}
+
 std::int64_t TFileStream::Size() const
 {
     struct stat st;
@@ -201,4 +226,23 @@ std::int64_t TFileStream::Size() const
 bool TFileStream::SetSize(std::int64_t Length)
 {
     return RetryOnSignal([&] { return ::ftruncate(FHandle, static_cast<off_t>(Length)); }) == 0;
+}
+
+bool TFileStream::SetMode(mode_t Mode)
+{
+    return ::fchmod(FHandle, Mode & 07777) == 0;
+}
+
+bool TFileStream::Unlock()
+{
+    return RetryOnSignal([&] { return ::flock(FHandle, LOCK_UN); }) == 0;
+}
+
+bool TFileStream::Close()
+{
+    if (FHandle < 0)
+        return true;
+    // Never retried: Linux has released the descriptor even when close
+    // reports an error, EINTR included.
+    return ::close(std::exchange(FHandle, -1)) == 0;
 }
