@@ -45,6 +45,28 @@ auto RetryOnSignal(F f)
     return r;
 }
 
+enum class TDirection { Read, Write };
+
+// Moves Count bytes in as many steps as the system takes; Step(Done) moves
+// what is left after the first Done bytes. Stops at the end of the file (a
+// read of 0 bytes) and at a failure. Gives the bytes moved, or -1 when
+// nothing was moved because the first step failed, or a write made no
+// progress.
+template <class F>
+std::ptrdiff_t Transfer(TDirection Direction, std::size_t Count, F Step)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] { return Step(done); });
+        if (n < 0 || (n == 0 && Direction == TDirection::Write))
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
 } // namespace
 
 // O_NONBLOCK keeps an open of a FIFO from hanging; it changes nothing for
@@ -144,58 +166,31 @@ std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 
 std::ptrdiff_t TFileStream::Read(void* Buffer, std::size_t Count)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] { return ::read(FHandle, static_cast<char*>(Buffer) + done, Count - done); });
-        if (n < 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    char* bytes = static_cast<char*>(Buffer);
+    return Transfer(TDirection::Read, Count, [&](std::size_t Done) { return ::read(FHandle, bytes + Done, Count - Done); });
 }
 
 std::ptrdiff_t TFileStream::Write(const void* Buffer, std::size_t Count)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] { return ::write(FHandle, static_cast<const char*>(Buffer) + done, Count - done); });
-        if (n <= 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    const char* bytes = static_cast<const char*>(Buffer);
+    return Transfer(TDirection::Write, Count,
+                    [&](std::size_t Done) { return ::write(FHandle, bytes + Done, Count - Done); });
 }
 
 std::ptrdiff_t TFileStream::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] {
-            return ::pread(FHandle, static_cast<char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
-        });
-        if (n < 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    char* bytes = static_cast<char*>(Buffer);
+    return Transfer(TDirection::Read, Count, [&](std::size_t Done) {
+        return ::pread(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+    });
 }
 
 std::ptrdiff_t TFileStream::WriteAt(const void* Buffer, std::size_t Count, std::int64_t Offset)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] {
-            return ::pwrite(FHandle, static_cast<const char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
-        });
-        if (n <= 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    const char* bytes = static_cast<const char*>(Buffer);
+    return Transfer(TDirection::Write, Count, [&](std::size_t Done) {
+        return ::pwrite(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+    });
 }
 
 std::ptrdiff_t TFileStream::Append(const void* Buffer, std::size_t Count)
