@@ -1,71 +1,21 @@
 #include "tag/ID3TagV1.h"
 
-#include <array>
-#include <charconv>
-#include <cstring>
-#include <optional>
-#include <sys/stat.h>
-
-#include "platform/system/FileAttributes.h"
-#include "platform/system/FileStream.h"
-#include "platform/system/Numbers.h"
 #include "platform/system/Trim.h"
 #include "tag/Mp3Name.h"
+#include "tag/TrailerFile.h"
+#include "tag/TrailerFormat.h"
+
+static_assert(TID3TagV1::TrailerSize == TrailerSize);
+static_assert(TID3TagV1::TextSize == TrailerTextSize);
+static_assert(TID3TagV1::ShortCommentSize == TrailerShortCommentSize);
 
 namespace {
 
 constexpr std::string_view TagHeader = "TAG";
 
-enum Offset : std::size_t {
-    HeaderAt = 0,
-    TitleAt = 3,
-    ArtistAt = 33,
-    AlbumAt = 63,
-    YearAt = 93,
-    CommentAt = 97,
-    ZeroAt = 125,
-    TrackAt = 126,
-    GenreAt = 127,
-};
-
 std::string CutTrimmed(std::string_view Value, std::size_t Max)
 {
     return std::string(TrimView(Value).substr(0, Max));
-}
-
-// What goes into a trailer.
-struct TTrailerFields {
-    std::string_view Title, Artist, Album;
-    std::uint16_t Year;
-    std::string_view Comment;
-    std::uint8_t Track, Genre;
-};
-
-// Fills the 128 bytes of a trailer, without a heap allocation: UpdateFile
-// writes them to every file it is given.
-void PutTrailer(char* T, const TTrailerFields& F)
-{
-    std::memset(T, 0, TID3TagV1::TrailerSize);
-    auto put = [T](std::size_t At, std::string_view Text) {
-        const std::string_view cut = Text.substr(0, TID3TagV1::TextSize);
-        std::memcpy(T + At, cut.data(), cut.size());
-    };
-    put(HeaderAt, TagHeader);
-    put(TitleAt, F.Title);
-    put(ArtistAt, F.Artist);
-    put(AlbumAt, F.Album);
-    // A year above 9999 only comes from a negative year field: write it back as
-    // that signed number, which fits the four bytes.
-    const int year = F.Year <= 9999 ? int(F.Year) : int(static_cast<std::int16_t>(F.Year));
-    char digits[8];
-    const auto end = std::to_chars(digits, digits + sizeof digits, year).ptr;
-    std::memcpy(T + YearAt, digits, static_cast<std::size_t>(end - digits));
-    put(CommentAt, F.Comment);
-    if (F.Track != 0) {
-        T[ZeroAt] = '\0';
-        T[TrackAt] = static_cast<char>(F.Track);
-    }
-    T[GenreAt] = static_cast<char>(F.Genre);
 }
 
 } // namespace
@@ -126,41 +76,31 @@ void TID3TagV1::SetGenre(int Value)
     FGenre = Value >= 0 && Value <= 147 ? static_cast<std::uint8_t>(Value) : 255;
 }
 
-void TID3TagV1::TakeFields(const char* T)
-{
-    FHeader.assign(T + HeaderAt, 3);
-    FTitle.assign(T + TitleAt, TextSize);
-    FArtist.assign(T + ArtistAt, TextSize);
-    FAlbum.assign(T + AlbumAt, TextSize);
-    // Stored modulo 65536, without the writer's limit: "-1" reads as 65535.
-    FYear = static_cast<std::uint16_t>(StrToIntDef(std::string_view(T + YearAt, 4), 0));
-    if (T[ZeroAt] == '\0') {
-        FTrack = static_cast<std::uint8_t>(T[TrackAt]);
-        FComment.assign(T + CommentAt, ShortCommentSize);
-    } else {
-        FTrack = 0;
-        FComment.assign(T + CommentAt, TextSize);
-    }
-    FGenre = static_cast<std::uint8_t>(T[GenreAt]);
-}
-
 void TID3TagV1::LoadFromFile(const std::string& FileName)
 {
     if (!IsMp3Name(FileName))
         return;
-    {
-        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyWrite);
-        if (!file)
-            return;
-        std::array<char, TrailerSize> trailer;
-        const std::int64_t size = file->SizeAtOpen();
-        if (size >= static_cast<std::int64_t>(TrailerSize) &&
-            file->ReadAt(trailer.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
-                static_cast<std::ptrdiff_t>(TrailerSize))
-            TakeFields(trailer.data());
-        else
-            Clear();
-    } // the file is closed here, before the event
+    TTrailerBytes trailer;
+    switch (ReadTrailerOf(FileName, trailer)) { // the file is closed before the event
+    case TTrailerRead::NoFile:
+        return;
+    case TTrailerRead::NoTrailer:
+        Clear();
+        break;
+    case TTrailerRead::Read: {
+        const TTrailerFields fields = ParseTrailer(trailer);
+        FHeader.assign(trailer.data(), TagHeader.size());
+        FTitle.assign(fields.Title);
+        FArtist.assign(fields.Artist);
+        FAlbum.assign(fields.Album);
+        // Stored modulo 65536, without the writer's limit: "-1" reads as 65535.
+        FYear = fields.Year;
+        FComment.assign(fields.Comment);
+        FTrack = fields.Track;
+        FGenre = fields.Genre;
+        break;
+    }
+    }
     if (IsEmpty())
         Clear();
     if (OnLoad)
@@ -169,58 +109,13 @@ void TID3TagV1::LoadFromFile(const std::string& FileName)
 
 std::string TID3TagV1::TrailerBytes() const
 {
-    std::array<char, TrailerSize> t;
-    PutTrailer(t.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    const TTrailerBytes t = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
     return std::string(t.data(), t.size());
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    std::array<char, TrailerSize> trailer;
-    PutTrailer(trailer.data(), {FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-
-    // The first open fails while anyone else has the file open through a
-    // locking stream, before the mode is touched; it also gives the mode.
-    std::optional<TWritableAttributes> attributes;
-    {
-        auto file = TFileStream::OpenExisting(FileName, TFileAccess::Read, TFileShare::DenyAll);
-        if (!file)
-            return;
-        // Writable for the owner until we leave, also on an exception. A file
-        // the owner may already write needs nothing (nor a copy of its name).
-        if ((file->Mode() & S_IWUSR) == 0)
-            attributes.emplace(FileName, file->Mode());
-    }
-
-    bool written = false;
-    {
-        // The old trailer is read under the same exclusive lock, and at the
-        // same length, as the write that follows: the choice between
-        // overwriting and appending is made on the file as it is written, and
-        // the bytes kept are exactly those the write replaces. The file must
-        // still be there: a file that has gone, or is no regular file any
-        // more, is an open error.
-        auto file = TFileStream::OpenExisting(FileName, TFileAccess::ReadWrite, TFileShare::DenyRead);
-        if (!file)
-            throw EFOpenError(FileName);
-        const std::int64_t size = file->SizeAtOpen();
-        std::array<char, TrailerSize> old;
-        const bool hasTag = size >= static_cast<std::int64_t>(TrailerSize) &&
-                            file->ReadAt(old.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
-                                static_cast<std::ptrdiff_t>(TrailerSize) &&
-                            std::string_view(old.data(), TagHeader.size()) == TagHeader;
-        const std::int64_t at = hasTag ? size - static_cast<std::int64_t>(TrailerSize) : size;
-        const std::ptrdiff_t done = file->WriteAt(trailer.data(), TrailerSize, at);
-        written = done == static_cast<std::ptrdiff_t>(TrailerSize);
-        // A write that stopped part-way leaves no mixed or partial trailer:
-        // the old bytes go back over the part that was written (bytes the
-        // write has just reached, so rewriting them needs nothing more), and
-        // a failed append is cut back to the old length.
-        if (!written && hasTag && done > 0)
-            file->WriteAt(old.data(), static_cast<std::size_t>(done), at);
-        else if (!written && !hasTag)
-            file->SetSize(size);
-    } // closed here, before the event; the mode goes back as we leave
-    if (written && OnUpdate)
+    const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    if (WriteTrailerInto(FileName, trailer) == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

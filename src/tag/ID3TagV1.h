@@ -6,21 +6,10 @@
 
 #include "platform/system/Component.h"
 
-// One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file.
-//
-//   offset  size  content
-//        0     3  "TAG"
-//        3    30  title
-//       33    30  artist
-//       63    30  album
-//       93     4  year, decimal digits
-//       97    30  comment (28 bytes when a track number follows)
-//      125     1  zero when a track number follows (ID3v1.1)
-//      126     1  track number
-//      127     1  genre byte
-//
-// Texts are single bytes as the file holds them, never re-encoded. Texts read
-// from a file keep their raw field bytes (padding included); the readers trim.
+// One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
+// (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
+// them, never re-encoded. Texts read from a file keep their raw field bytes
+// (padding included); the readers trim.
 class TID3TagV1 : public TComponent {
 public:
     static constexpr std::size_t TrailerSize = 128;
@@ -45,12 +34,15 @@ public:
     void LoadFromFile(const std::string& FileName);
 
     // Writes the trailer into an existing regular file of any name, over its
-    // old tag or appended. A missing file is skipped without an event. Throws
-    // EFOpenError for a file that cannot be opened. OnUpdate fires only when
-    // the whole trailer was written; otherwise the file keeps exactly its old
-    // bytes: an overwrite that stopped part-way puts the old trailer back, a
-    // failed append is cut back to the old length. The file's mode is always
-    // put back.
+    // old tag or appended at the file's true end. A missing file is skipped
+    // without an event. Throws EFOpenError for a file that cannot be opened,
+    // or whose path names another file at the write-open than at the first
+    // open. OnUpdate fires only when the whole trailer was written and the
+    // file closed without an error; otherwise the file keeps its old bytes:
+    // an overwrite that stopped part-way puts the old trailer back, a failed
+    // append is cut back over its own bytes (unless another program has
+    // appended after them). The file's mode is always put back, through the
+    // open file, right after the write-open.
     void UpdateFile(const std::string& FileName);
 
     // The 128 bytes UpdateFile writes.
@@ -79,8 +71,6 @@ public:
     void SetGenre(int Value);
 
 private:
-    void TakeFields(const char* Trailer);
-
     std::string FHeader;
     std::string FTitle;
     std::string FArtist;

@@ -1,13 +1,17 @@
 // The update when files fail: a file another opener holds ends the run with
-// the error box, and a write that fails for real is reported as not updated.
+// the error box, and a write that fails for real, or a close that reports a
+// write error, is reported as not updated.
 #include "EditorWindow.h"
 
 #include "platform/system/FileStream.h"
 #include "platform/ui/Dispatch.h"
 #include "support/gui/BoxRecorder.h"
 #include "tag/ChildProcess.h"
+#include "tag/TracedChild.h"
 
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
@@ -54,18 +58,46 @@ protected:
             const rlimit Limits{Limit, Limit};
             if (::setrlimit(RLIMIT_FSIZE, &Limits) != 0)
                 return NoLimit;
-            Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
-            // What the window showed, for the parent to check.
-            std::string Seen;
-            for (const TMessageBox& Box : Boxes.Shown)
-                Seen += Box.Caption + ": " + Box.Text + "\n";
-            for (int i = 0; i < Form.lvFiles->Count(); ++i)
-                Seen += Form.lvFiles->Caption(i) + "\n";
-            fixture::WriteFile(Report, Seen);
+            UpdateAndReport(Boxes, Report);
             return 0;
         });
         EXPECT_EQ(Exit, 0);
         return Exit == 0 ? ReadFile(Report) : std::string();
+    }
+
+    // The same, with the update run in a child traced system call by system
+    // call (tag/TracedChild.h), and no size limit. Gives what the window
+    // showed, or nothing when the child cannot be traced here (Traced false).
+    template <class G>
+    std::string UpdateTraced(G OnStop, bool& Traced)
+    {
+        const std::string Report = Dir / "report.txt";
+        TBoxRecorder Boxes;
+        const int Exit = RunTraced(
+            [&] {
+                UpdateAndReport(Boxes, Report);
+                return 0;
+            },
+            OnStop);
+        Traced = Exit != TraceUnavailable;
+        if (Traced) {
+            EXPECT_EQ(Exit, 0);
+        }
+        return Traced && Exit == 0 ? ReadFile(Report) : std::string();
+    }
+
+private:
+    // Clicks the update button, then writes what the window showed, for
+    // the parent to check.
+    void UpdateAndReport(const TBoxRecorder& Boxes, const std::string& Report)
+    {
+        Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
+        std::string Seen;
+        for (const TMessageBox& Box : Boxes.Shown)
+            Seen += Box.Caption + ": " + Box.Text + "\n";
+        for (int i = 0; i < Form.lvFiles->Count(); ++i)
+            Seen += Form.lvFiles->Caption(i) + "\n";
+        fixture::WriteFile(Report, Seen);
     }
 };
 
@@ -163,5 +195,39 @@ TEST_F(UpdateFault, AnOverwriteThatStopsPartWayShowsTheInformationBoxAndKeepsThe
     EXPECT_TRUE(ReadFile(Stopped) == Before) << "the stopped write left part of the new tag";
     EXPECT_EQ(ModeOf(Stopped), Mode);
     EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");
+    EXPECT_EQ(LastTrailer(Paths[2]).substr(3, 4), "Song");
+}
+
+// Closing the second file reports a write error, as NFS does for a write
+// that did not reach the server: it counts as not updated, although the
+// trailer's write itself went through.
+TEST_F(UpdateFault, ACloseThatFailsShowsTheInformationBoxAndTheRunGoesOn)
+{
+    const std::vector<std::string> Paths = {Mp3("a.mp3", Tag("A", "Band")), Mp3("b.mp3", Tag("B", "Band")),
+                                            Mp3("c.mp3", std::nullopt)};
+    List(Paths);
+    Select({0, 1, 2});
+    SetValue(TPropertyRow::Title, "Song");
+    const std::string Failing = std::filesystem::canonical(Paths[1]);
+
+    // Every close of the second file's descriptors reports EIO once it has
+    // closed the descriptor.
+    bool Closing = false, Failed = false;
+    bool Traced = false;
+    const std::string Seen = UpdateTraced(
+        [&](const TSyscallStop& Stop) {
+            if (Stop.Entry)
+                Closing = Stop.Number == SYS_close && Stop.Descriptor(Stop.Args[0]) == Failing;
+            else if (Closing && Stop.Number == SYS_close)
+                Failed = Stop.Fail(EIO) || Failed;
+            return TTraceStep::Next;
+        },
+        Traced);
+    if (!Traced)
+        GTEST_SKIP() << "this system does not let a process trace its child";
+    if (!Failed)
+        GTEST_SKIP() << "cannot change what a system call reports on this machine";
+    EXPECT_EQ(Seen, "Information: Unable to update ID3 Tag in " + Paths[1] + "\nBand - Song\nBand - B\nBand - Song\n");
+    EXPECT_EQ(LastTrailer(Paths[1]).substr(3, 4), "Song"); // written, but not known to be
     EXPECT_EQ(LastTrailer(Paths[2]).substr(3, 4), "Song");
 }

@@ -1,8 +1,9 @@
 // Faults made for real at the update's opens: another program's lock refuses
-// the open, and the file changes between the two opens. Either way no
-// OnUpdate fires unless the whole trailer went in, the file keeps its bytes
-// (or gets exactly the new trailer) and its mode comes back. Writes that fail
-// part-way are in ID3TagV1FailedWriteTest.cpp.
+// the open, the file changes between the two opens, or the path comes to name
+// another file. Either way no OnUpdate fires unless the whole trailer went in,
+// the file keeps its bytes (or gets exactly the new trailer) and its mode
+// comes back; no other file is touched. Writes that fail part-way are in
+// ID3TagV1FailedWriteTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,74 @@ TEST(ID3TagV1Fault, FileChangedBetweenTheTwoOpensIsWrittenAsItIsAtTheWrite)
             EXPECT_TRUE(ReadFile(path) == c.After) << "the file does not hold what it held plus the new trailer";
             EXPECT_EQ(ModeOf(path), mode);
         }
+    }
+}
+
+TEST(ID3TagV1Fault, PathThatNamesAnotherFileAtTheWriteOpenIsAnOpenErrorAndTouchesNeitherFile)
+{
+    // The update's first open finds the song; before its second open the
+    // path is made to name another file. The write-open must reach the file
+    // the first open found: anything else is a file error, nothing is
+    // written anywhere, and the song's mode is put back on the song, not on
+    // whatever the path names by then.
+    enum class TPath { Symlink, HardLink };
+    struct Case {
+        const char* Name;
+        TPath Path;    // the song's path: a symlink to song.mp3, or a second name of it
+        mode_t Song;   // the song's mode
+        mode_t Other;  // the mode of the file put in its place
+    };
+    const std::vector<Case> cases = {
+        {"symlink of a read-only song swapped to a writable file", TPath::Symlink, 0444, 0644},
+        {"symlink of a read-only song swapped to another read-only file", TPath::Symlink, 0444, 0444},
+        {"symlink of a writable song swapped to another file", TPath::Symlink, 0644, 0644},
+        {"another file renamed over a read-only song", TPath::HardLink, 0444, 0444},
+        {"another file renamed over a writable song", TPath::HardLink, 0644, 0600},
+    };
+    const std::string songBytes = Body(700) + OldTag().Bytes();
+    const std::string otherBytes = std::string(300, 'o');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string song = dir / "song.mp3", other = dir / "other.mp3", path = dir / "listed.mp3",
+                          swap = dir / "swap";
+        WriteFile(song, songBytes);
+        WriteFile(other, otherBytes);
+        ASSERT_EQ(::chmod(song.c_str(), c.Song), 0);
+        ASSERT_EQ(::chmod(other.c_str(), c.Other), 0);
+        if (c.Path == TPath::Symlink) {
+            ASSERT_EQ(::symlink(song.c_str(), path.c_str()), 0);
+            ASSERT_EQ(::symlink(other.c_str(), swap.c_str()), 0);
+        } else {
+            ASSERT_EQ(::link(song.c_str(), path.c_str()), 0);
+            ASSERT_EQ(::link(other.c_str(), swap.c_str()), 0);
+        }
+
+        bool changed = false;
+        const int exit = RunInTracedChild(
+            path.c_str(), 2,
+            [&] {
+                TID3TagV1 tag(nullptr);
+                SetNewTag(tag);
+                bool fired = false;
+                tag.OnUpdate = [&](TComponent*) { fired = true; };
+                try {
+                    tag.UpdateFile(path);
+                } catch (const EFOpenError& e) {
+                    return int(std::string(e.what()) == "Cannot open file " + path ? OpenError : NoEvent);
+                }
+                return int(fired ? Event : NoEvent);
+            },
+            // One rename: the path names the other file at once.
+            [&] { std::filesystem::rename(swap, path); }, changed);
+        if (exit == TraceUnavailable)
+            GTEST_SKIP() << "this system does not let a process trace its child";
+        EXPECT_TRUE(changed) << "the second open was never reached";
+        EXPECT_EQ(exit, OpenError);
+        EXPECT_TRUE(ReadFile(song) == songBytes) << "the song changed";
+        EXPECT_EQ(ModeOf(song), c.Song);
+        EXPECT_TRUE(ReadFile(other) == otherBytes) << "the file put in its place was written";
+        EXPECT_EQ(ModeOf(other), c.Other);
     }
 }
 

@@ -2,7 +2,9 @@
 // writing when the kill came holds either its old bytes or its old body and
 // the complete new trailer, like every file before it (new) and after it
 // (old). The update runs in a program of its own (tag_kill_target) that is
-// killed with SIGKILL, so nothing of it runs after the kill.
+// killed with SIGKILL, so nothing of it runs after the kill. A read-only file
+// is writable only for the few calls up to the write-open: an update killed
+// at its write leaves it read-only.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +13,19 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "support/Fixture.h"
+#include "tag/ID3TagV1.h"
+#include "SampleTags.h"
+#include "TracedChild.h"
 
 using fixture::Body;
 using fixture::ReadFile;
@@ -174,6 +181,51 @@ TEST(ID3TagV1Kill, UpdateKilledAtRandomMomentsLeavesEveryFileOldOrCompletelyNew)
             killedMidRun = true;
     }
     EXPECT_TRUE(killedMidRun) << "every round finished before the kill";
+}
+
+TEST(ID3TagV1Kill, KilledAtItsWriteAReadOnlyFileIsReadOnlyAgain)
+{
+    // The mode goes back as soon as the write-open has succeeded (write
+    // permission is checked at the open), not when the file is closed: a
+    // kill at the write itself finds it back already.
+    struct Case {
+        bool Tagged;
+        mode_t Mode;
+    };
+    const std::vector<Case> cases = {{true, 0444}, {false, 0444}, {true, 0400}, {false, 0555}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.Mode << (c.Tagged ? " with a tag" : " without a tag"));
+        const std::string path = dir / "song.mp3";
+        std::filesystem::remove(path);
+        const std::string before = Body(500) + (c.Tagged ? sample::OldTag().Bytes() : "");
+        WriteFile(path, before);
+        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        const std::string real = std::filesystem::canonical(path);
+
+        bool atWrite = false;
+        const int exit = RunTraced(
+            [&] {
+                TID3TagV1 tag(nullptr);
+                sample::SetNewTag(tag);
+                tag.UpdateFile(path);
+                return 0;
+            },
+            [&](const TSyscallStop& Stop) {
+                if (!Stop.Entry || !Stop.WritesTo(real))
+                    return TTraceStep::Next;
+                atWrite = true;
+                return TTraceStep::Kill;
+            });
+        if (exit == TraceUnavailable)
+            GTEST_SKIP() << "this system does not let a process trace its child";
+        ASSERT_TRUE(atWrite) << "the update never wrote, exit " << exit;
+        EXPECT_EQ(exit, KilledAtStop);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Mode) << "the killed update left the file's mode changed";
+        EXPECT_TRUE(ReadFile(path) == before) << "the file changed before its write";
+    }
 }
 
 } // namespace

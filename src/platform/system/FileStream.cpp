@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
@@ -42,6 +43,28 @@ auto RetryOnSignal(F f)
         r = f();
     while (r < 0 && errno == EINTR);
     return r;
+}
+
+enum class TDirection { Read, Write };
+
+// Moves Count bytes in as many steps as the system takes; Step(Done) moves
+// what is left after the first Done bytes. Stops at the end of the file (a
+// read of 0 bytes) and at a failure. Gives the bytes moved, or -1 when
+// nothing was moved because the first step failed, or a write made no
+// progress.
+template <class F>
+std::ptrdiff_t Transfer(TDirection Direction, std::size_t Count, F Step)
+{
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = RetryOnSignal([&] { return Step(done); });
+        if (n < 0 || (n == 0 && Direction == TDirection::Write))
+            return done ? static_cast<std::ptrdiff_t>(done) : -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
 }
 
 } // namespace
@@ -104,6 +127,8 @@ std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TF
         throw EFOpenError(Path); // closed by f's destructor
     f.FMode = st.st_mode & 07777;
     f.FSizeAtOpen = st.st_size;
+    f.FDevice = st.st_dev;
+    f.FInode = st.st_ino;
     return f;
 }
 
@@ -114,7 +139,8 @@ TFileStream::~TFileStream()
 }
 
 TFileStream::TFileStream(TFileStream&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen)
+    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen),
+      FDevice(Other.FDevice), FInode(Other.FInode)
 {
 }
 
@@ -126,6 +152,8 @@ TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept
         FHandle = std::exchange(Other.FHandle, -1);
         FMode = Other.FMode;
         FSizeAtOpen = Other.FSizeAtOpen;
+        FDevice = Other.FDevice;
+        FInode = Other.FInode;
     }
     return *this;
 }
@@ -138,58 +166,50 @@ std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 
 std::ptrdiff_t TFileStream::Read(void* Buffer, std::size_t Count)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] { return ::read(FHandle, static_cast<char*>(Buffer) + done, Count - done); });
-        if (n < 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    char* bytes = static_cast<char*>(Buffer);
+    return Transfer(TDirection::Read, Count, [&](std::size_t Done) { return ::read(FHandle, bytes + Done, Count - Done); });
 }
 
 std::ptrdiff_t TFileStream::Write(const void* Buffer, std::size_t Count)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] { return ::write(FHandle, static_cast<const char*>(Buffer) + done, Count - done); });
-        if (n <= 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    const char* bytes = static_cast<const char*>(Buffer);
+    return Transfer(TDirection::Write, Count,
+                    [&](std::size_t Done) { return ::write(FHandle, bytes + Done, Count - Done); });
 }
 
 std::ptrdiff_t TFileStream::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] {
-            return ::pread(FHandle, static_cast<char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
-        });
-        if (n < 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
+    char* bytes = static_cast<char*>(Buffer);
+    return Transfer(TDirection::Read, Count, [&](std::size_t Done) {
+        return ::pread(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+    });
 }
 
 std::ptrdiff_t TFileStream::WriteAt(const void* Buffer, std::size_t Count, std::int64_t Offset)
 {
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = RetryOnSignal([&] {
-            return ::pwrite(FHandle, static_cast<const char*>(Buffer) + done, Count - done, static_cast<off_t>(Offset + done));
-        });
-        if (n <= 0)
-            return done ? static_cast<std::ptrdiff_t>(done) : -1;
-        done += static_cast<std::size_t>(n);
+    const char* bytes = static_cast<const char*>(Buffer);
+    return Transfer(TDirection::Write, Count, [&](std::size_t Done) {
+        return ::pwrite(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+    });
+}
+
+std::ptrdiff_t TFileStream::Append(const void* Buffer, std::size_t Count)
+{
+    // RWF_APPEND appends this one write without changing the descriptor,
+    // whose positioned writes keep their offsets.
+    iovec bytes{const_cast<void*>(Buffer), Count};
+    ssize_t n = RetryOnSignal([&] { return ::pwritev2(FHandle, &bytes, 1, -1, RWF_APPEND); });
+    if (n < 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) {
+        // A kernel older than 4.16: O_APPEND on the descriptor for this write.
+        const int flags = ::fcntl(FHandle, F_GETFL);
+        if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags | O_APPEND) != 0)
+            return -1;
+        n = RetryOnSignal([&] { return ::write(FHandle, Buffer, Count); });
+        const int error = errno;
+        ::fcntl(FHandle, F_SETFL, flags);
+        errno = error;
     }
-    return static_cast<std::ptrdiff_t>(done);
+    return n < 0 ? -1 : static_cast<std::ptrdiff_t>(n);
 }
 
 std::int64_t TFileStream::Size() const
@@ -201,4 +221,23 @@ std::int64_t TFileStream::Size() const
 bool TFileStream::SetSize(std::int64_t Length)
 {
     return RetryOnSignal([&] { return ::ftruncate(FHandle, static_cast<off_t>(Length)); }) == 0;
+}
+
+bool TFileStream::SetMode(mode_t Mode)
+{
+    return ::fchmod(FHandle, Mode & 07777) == 0;
+}
+
+bool TFileStream::Unlock()
+{
+    return RetryOnSignal([&] { return ::flock(FHandle, LOCK_UN); }) == 0;
+}
+
+bool TFileStream::Close()
+{
+    if (FHandle < 0)
+        return true;
+    // Never retried: Linux has released the descriptor even when close
+    // reports an error, EINTR included.
+    return ::close(std::exchange(FHandle, -1)) == 0;
 }

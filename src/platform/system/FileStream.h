@@ -25,7 +25,8 @@ enum class TFileShare { DenyNone, DenyRead, DenyWrite, DenyAll };
 enum class TSeekOrigin { Begin, Current, End };
 
 // An open file. Opening never creates nor shortens a file; a failed open
-// throws EFOpenError. The file is closed when the stream is destroyed.
+// throws EFOpenError. The file is closed by Close() or when the stream is
+// destroyed.
 class TFileStream {
 public:
     TFileStream(const std::string& Path, TFileAccess Access, TFileShare Share);
@@ -49,6 +50,10 @@ public:
     // Reads or writes at an offset from the start without moving the position.
     std::ptrdiff_t ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset);
     std::ptrdiff_t WriteAt(const void* Buffer, std::size_t Count, std::int64_t Offset);
+    // Writes at the file's true end, after whatever any other program has
+    // appended meanwhile, in one write; the position is then the end of the
+    // bytes written. Bytes written, which may fall short; -1 on failure.
+    std::ptrdiff_t Append(const void* Buffer, std::size_t Count);
     // The file's length, or -1.
     std::int64_t Size() const;
     // The file's permission bits as found when it was opened through
@@ -56,8 +61,19 @@ public:
     mode_t Mode() const { return FMode; }
     // The file's length as found by OpenExisting (-1 otherwise).
     std::int64_t SizeAtOpen() const { return FSizeAtOpen; }
+    // Which file OpenExisting opened: its device and inode (0 otherwise).
+    dev_t Device() const { return FDevice; }
+    ino_t Inode() const { return FInode; }
     // Cuts or extends the file to Length bytes.
     bool SetSize(std::int64_t Length);
+    // Changes the file's permission bits through the open file.
+    bool SetMode(mode_t Mode);
+    // Gives up the share-mode lock while the file stays open.
+    bool Unlock();
+    // Closes the file now. False when the close reported an error, which
+    // can be a write that did not reach the file (NFS reports them here);
+    // the file is closed either way.
+    bool Close();
     int Handle() const { return FHandle; }
 
 private:
@@ -67,4 +83,6 @@ private:
     int FHandle = -1;
     mode_t FMode = 0;
     std::int64_t FSizeAtOpen = -1;
+    dev_t FDevice = 0;
+    ino_t FInode = 0;
 };

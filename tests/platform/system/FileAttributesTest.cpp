@@ -1,9 +1,11 @@
 #include "platform/system/FileAttributes.h"
+#include "platform/system/FileStream.h"
 
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -46,28 +48,44 @@ TEST(FileExists, CountsOnlyRegularFilesWithLinksFollowed)
     EXPECT_FALSE(FileExists(dir / "song.mp3/x")); // a file used as a folder
 }
 
-TEST(FileAttributes, ReadsAndSetsThePermissionBits)
+// The path-based mode reader and writer are gone: the mode is read when a
+// file is opened (TFileStream::Mode) and changed through the open file
+// (TFileStream::SetMode), so these tests take an open stream.
+TFileStream OpenForReading(const std::string& Path)
 {
-    fixture::TempDir dir;
-    const std::string path = fixture::WriteMp3(dir / "a.mp3", 10, std::nullopt);
-    ASSERT_TRUE(FileSetAttr(path, 0604));
-    EXPECT_EQ(FileGetAttr(path), std::optional<mode_t>(0604));
-    EXPECT_EQ(ModeOf(path), 0604u);
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyNone);
+    if (!file)
+        throw std::runtime_error("cannot open " + Path);
+    return std::move(*file);
+}
 
-    EXPECT_EQ(FileGetAttr(dir / "missing"), std::nullopt);
-    EXPECT_FALSE(FileSetAttr(dir / "missing", 0644));
+std::size_t OpenHandleCount()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
 }
 
 TEST(WritableAttributes, MakesAReadOnlyFileWritableAndPutsTheExactModeBack)
 {
-    fixture::TempDir dir;
-    const std::string path = fixture::WriteMp3(dir / "ro.mp3", 10, std::nullopt);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    {
-        TWritableAttributes writable(path);
-        EXPECT_EQ(ModeOf(path), 0644u); // the owner's write bit added, nothing else
+    struct Case {
+        mode_t Mode, Writable;
+    };
+    for (const Case c : {Case{0444, 0644}, Case{0400, 0600}, Case{0555, 0755}, Case{04500, 04700}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.Mode);
+        fixture::TempDir dir;
+        const std::string path = fixture::WriteMp3(dir / "ro.mp3", 10, std::nullopt);
+        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        {
+            TWritableAttributes writable(OpenForReading(path));
+            EXPECT_EQ(ModeOf(path), c.Writable); // the owner's write bit added, nothing else
+            writable.Restore();
+            EXPECT_EQ(ModeOf(path), c.Mode);
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        } // already put back: nothing more happens
+        EXPECT_EQ(ModeOf(path), 0640u);
     }
-    EXPECT_EQ(ModeOf(path), 0444u);
 }
 
 TEST(WritableAttributes, PutsTheModeBackWhenAnExceptionPasses)
@@ -77,7 +95,7 @@ TEST(WritableAttributes, PutsTheModeBackWhenAnExceptionPasses)
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     EXPECT_THROW(
         {
-            TWritableAttributes writable(path);
+            TWritableAttributes writable(OpenForReading(path));
             EXPECT_EQ(ModeOf(path) & S_IWUSR, static_cast<mode_t>(S_IWUSR));
             throw std::runtime_error("write failed");
         },
@@ -91,29 +109,64 @@ TEST(WritableAttributes, LeavesAWritableFileAlone)
     const std::string path = fixture::WriteMp3(dir / "rw.mp3", 10, std::nullopt);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     {
-        TWritableAttributes writable(path);
+        TWritableAttributes writable(OpenForReading(path));
         EXPECT_EQ(ModeOf(path), 0640u);
+        // Another program's change stays: the file was never changed here.
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     }
-    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(ModeOf(path), 0600u);
 }
 
-TEST(WritableAttributes, UsesTheModeTheCallerRead)
+TEST(WritableAttributes, PutsBackTheModeFoundAtTheOpen)
 {
     fixture::TempDir dir;
     const std::string path = fixture::WriteMp3(dir / "ro.mp3", 10, std::nullopt);
     ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+    TFileStream file = OpenForReading(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0440), 0); // after the open: not the mode put back
     {
-        TWritableAttributes writable(path, 0400);
+        TWritableAttributes writable(std::move(file));
         EXPECT_EQ(ModeOf(path), 0600u);
     }
     EXPECT_EQ(ModeOf(path), 0400u);
 }
 
-TEST(WritableAttributes, IgnoresAMissingFile)
+TEST(WritableAttributes, ChangesTheOpenFileWhateverItsPathNamesMeanwhile)
+{
+    // The path is moved to another file while the guard holds the song open:
+    // the mode goes back onto the song, and the other file keeps its own.
+    fixture::TempDir dir;
+    const std::string path = fixture::WriteMp3(dir / "song.mp3", 10, std::nullopt);
+    const std::string other = fixture::WriteMp3(dir / "other.mp3", 20, std::nullopt);
+    const std::string moved = dir / "moved.mp3";
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(other.c_str(), 0604), 0);
+    {
+        TWritableAttributes writable(OpenForReading(path));
+        std::filesystem::rename(path, moved);
+        std::filesystem::rename(other, path);
+        EXPECT_EQ(ModeOf(moved), 0644u);
+        EXPECT_EQ(ModeOf(path), 0604u);
+    }
+    EXPECT_EQ(ModeOf(moved), 0444u);
+    EXPECT_EQ(ModeOf(path), 0604u);
+}
+
+TEST(WritableAttributes, HoldsTheFileOpenUntilTheModeIsBack)
 {
     fixture::TempDir dir;
-    EXPECT_NO_THROW({ TWritableAttributes writable(dir / "missing.mp3"); });
-    EXPECT_FALSE(FileExists(dir / "missing.mp3"));
+    const std::string path = fixture::WriteMp3(dir / "ro.mp3", 10, std::nullopt);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::size_t before = OpenHandleCount();
+    {
+        TWritableAttributes writable(OpenForReading(path));
+        EXPECT_EQ(OpenHandleCount(), before + 1);
+        writable.Restore();
+        EXPECT_EQ(OpenHandleCount(), before);
+        writable.Restore();
+        EXPECT_EQ(ModeOf(path), 0444u);
+    }
+    EXPECT_EQ(OpenHandleCount(), before);
 }
 
 } // namespace

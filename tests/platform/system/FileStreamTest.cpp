@@ -162,6 +162,23 @@ TEST_F(FileStreamTest, OpenExistingOpensARegularFileAndNotesItsModeAndSize)
     }
 }
 
+TEST_F(FileStreamTest, OpenExistingNotesWhichFileItOpened)
+{
+    fixture::WriteFile(Dir / "other.mp3", "0123456789");
+    ASSERT_EQ(::symlink((Dir / "song.mp3").c_str(), (Dir / "link.mp3").c_str()), 0);
+    auto song = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyNone);
+    auto link = TFileStream::OpenExisting(Dir / "link.mp3", TFileAccess::ReadWrite, TFileShare::DenyNone);
+    auto other = TFileStream::OpenExisting(Dir / "other.mp3", TFileAccess::Read, TFileShare::DenyNone);
+    ASSERT_TRUE(song && link && other);
+    struct stat st;
+    ASSERT_EQ(::stat((Dir / "song.mp3").c_str(), &st), 0);
+    EXPECT_EQ(song->Device(), st.st_dev);
+    EXPECT_EQ(song->Inode(), st.st_ino);
+    EXPECT_EQ(link->Device(), song->Device());
+    EXPECT_EQ(link->Inode(), song->Inode());
+    EXPECT_NE(other->Inode(), song->Inode());
+}
+
 TEST_F(FileStreamTest, OpenExistingThrowsForALockedFile)
 {
     TFileStream first(Path, TFileAccess::ReadWrite, TFileShare::DenyAll);
@@ -196,6 +213,60 @@ TEST_F(FileStreamTest, ReadsAndWritesAtOffsetsWithoutMovingThePosition)
     EXPECT_EQ(f.Read(buffer, 8), 2);
     EXPECT_EQ(std::string(buffer, 2), "XY");
     EXPECT_EQ(fixture::ReadFile(Dir / "song.mp3"), std::string("01234-67ab\0\0XY", 14));
+}
+
+TEST_F(FileStreamTest, AppendWritesAtTheTrueEndAndLeavesPositionedWritesAlone)
+{
+    TFileStream f(Path, TFileAccess::ReadWrite, TFileShare::DenyAll);
+    // Another program, one that takes no lock, appends after the open.
+    fixture::WriteFile(Dir / "song.mp3", "0123456789abc");
+    EXPECT_EQ(f.Append("XY", 2), 2);
+    EXPECT_EQ(f.Seek(0, TSeekOrigin::Current), 15); // the end of the bytes appended
+    EXPECT_EQ(f.WriteAt("Q", 1, 0), 1);             // still at its offset, not appended
+    EXPECT_EQ(f.Write("R", 1), 1);                  // at the position
+    EXPECT_EQ(fixture::ReadFile(Dir / "song.mp3"), "Q123456789abcXYR");
+
+    TFileStream reader(Path, TFileAccess::Read, TFileShare::DenyNone);
+    EXPECT_EQ(reader.Append("x", 1), -1);
+}
+
+TEST_F(FileStreamTest, UnlockKeepsTheFileOpenAndLetsAnotherOpenerLockIt)
+{
+    TFileStream first(Path, TFileAccess::Read, TFileShare::DenyAll);
+    ExpectOpenError([&] { TFileStream second(Path, TFileAccess::ReadWrite, TFileShare::DenyRead); }, Path);
+    EXPECT_TRUE(first.Unlock());
+    TFileStream second(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
+    char buffer[4] = {};
+    EXPECT_EQ(first.ReadAt(buffer, 4, 0), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+}
+
+TEST_F(FileStreamTest, CloseClosesAtOnceAndReleasesTheLock)
+{
+    const std::size_t before = OpenHandleCount();
+    TFileStream f(Path, TFileAccess::ReadWrite, TFileShare::DenyAll);
+    ASSERT_EQ(OpenHandleCount(), before + 1);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(f.Handle(), -1);
+    EXPECT_EQ(OpenHandleCount(), before);
+    EXPECT_NO_THROW(TFileStream(Path, TFileAccess::ReadWrite, TFileShare::DenyAll));
+    EXPECT_TRUE(f.Close()); // nothing left to close
+}
+
+TEST_F(FileStreamTest, SetModeChangesTheOpenFile)
+{
+    auto f = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyNone);
+    ASSERT_TRUE(f);
+    // The path now names another file; the open file is still the one changed.
+    ASSERT_EQ(::rename((Dir / "song.mp3").c_str(), (Dir / "moved.mp3").c_str()), 0);
+    fixture::WriteFile(Dir / "song.mp3", "other");
+    ASSERT_EQ(::chmod((Dir / "song.mp3").c_str(), 0644), 0);
+    EXPECT_TRUE(f->SetMode(0604));
+    struct stat st;
+    ASSERT_EQ(::stat((Dir / "moved.mp3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    ASSERT_EQ(::stat((Dir / "song.mp3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(FileStreamTest, SetSizeCutsAndExtends)

@@ -1,0 +1,109 @@
+#include "tag/TrailerFile.h"
+
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+#include "platform/system/FileAttributes.h"
+#include "platform/system/FileStream.h"
+
+namespace {
+
+// The last 128 bytes of a file opened through OpenExisting, at the length
+// found at the open.
+bool ReadLast(TFileStream& File, TTrailerBytes& Trailer)
+{
+    const std::int64_t size = File.SizeAtOpen();
+    return size >= static_cast<std::int64_t>(TrailerSize) &&
+           File.ReadAt(Trailer.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
+               static_cast<std::ptrdiff_t>(TrailerSize);
+}
+
+// Writes the trailer into a file opened for writing; true when all of it was
+// written.
+bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
+{
+    // The old trailer is read under the same exclusive lock, and at the same
+    // length, as the write that follows: the choice between overwriting and
+    // appending is made on the file as it is written, and the bytes kept are
+    // exactly those the write replaces.
+    TTrailerBytes old;
+    if (ReadLast(File, old) && HasTagHeader(old)) {
+        // Over the old trailer, where it was read. A write that stopped
+        // part-way leaves no mixed trailer: the old bytes go back over the
+        // part that was written (bytes the write has just reached, so
+        // rewriting them needs nothing more).
+        const std::int64_t at = File.SizeAtOpen() - static_cast<std::int64_t>(TrailerSize);
+        const std::ptrdiff_t done = File.WriteAt(Trailer.data(), TrailerSize, at);
+        if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+            return true;
+        if (done > 0)
+            File.WriteAt(old.data(), static_cast<std::size_t>(done), at);
+        return false;
+    }
+    // At the true end, after anything another program (one that takes no
+    // lock, a download still growing the file) appended since the open. A
+    // failed append is cut back over its own bytes only, which end where it
+    // left the position; when other bytes follow them already, they stay,
+    // and so does the partial trailer.
+    const std::ptrdiff_t done = File.Append(Trailer.data(), TrailerSize);
+    if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+        return true;
+    if (done > 0) {
+        const std::int64_t end = File.Seek(0, TSeekOrigin::Current);
+        if (end >= done && File.Size() == end)
+            File.SetSize(end - done);
+    }
+    return false;
+}
+
+} // namespace
+
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer)
+{
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    if (!file)
+        return TTrailerRead::NoFile;
+    return ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+}
+
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer)
+{
+    // The first open fails while anyone else has the file open through a
+    // locking stream, before the mode is touched; it gives the mode and
+    // which file the path names.
+    std::optional<TWritableAttributes> writable;
+    dev_t device = 0;
+    ino_t inode = 0;
+    {
+        auto first = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
+        if (!first)
+            return TTrailerWrite::NoFile;
+        device = first->Device();
+        inode = first->Inode();
+        // A read-only file is made writable through this descriptor, which
+        // stays open (its lock given up, so that the write-open can take its
+        // own) until the mode is back: the mode goes back to this very file,
+        // whatever the path names by then, also on an exception. A file the
+        // owner may already write needs nothing.
+        if ((first->Mode() & S_IWUSR) == 0) {
+            first->Unlock();
+            writable.emplace(std::move(*first));
+        }
+    } // the first descriptor of a writable file is closed here
+
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
+    // Write permission is checked at the open: the mode goes back now, so
+    // that a read-only file is writable only up to this open.
+    if (writable)
+        writable->Restore();
+    // The file must still be there, and be the file the first open found: a
+    // file that has gone, is no regular file any more, or whose path now
+    // names another file, is an open error, and nothing is written.
+    if (!file || file->Device() != device || file->Inode() != inode)
+        throw EFOpenError(Path);
+    const bool written = WriteOrRollBack(*file, Trailer);
+    // A close that fails can be a write that never reached the file.
+    const bool closed = file->Close();
+    return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;
+}

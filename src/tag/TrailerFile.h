@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "tag/TrailerFormat.h"
+
+// The trailer at the end of a named file: read under a shared lock, or
+// written with both of the update's opens, its mode guard and its rollback.
+// Both close the file before they return. A file that exists but cannot be
+// opened throws EFOpenError, whose text names the path as passed.
+
+enum class TTrailerRead {
+    NoFile,    // the name names no regular file: nothing was opened
+    NoTrailer, // shorter than a trailer, or the read fell short
+    Read,      // the last 128 bytes were read
+};
+
+// Reads the last 128 bytes of the file, opened for reading while others may
+// read it too, but not write it.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer);
+
+enum class TTrailerWrite {
+    NoFile,  // the name names no regular file: nothing was opened
+    Failed,  // opened for writing, but the trailer did not all reach the file
+    Written, // the whole trailer was written and the file closed without an error
+};
+
+// Writes the trailer into the file, over its old trailer when the last 128
+// bytes begin with "TAG", else at its true end. The first open denies every
+// other opener and gives the mode; a read-only file is made writable for its
+// owner through that open file, until the write-open has succeeded. The
+// write-open denies other readers and must reach the file the first open
+// found. A write that fails leaves the file's old bytes: the old trailer goes
+// back over a part-way overwrite, and a failed append is cut back over its
+// own bytes, unless another program has already appended after them.
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer);
