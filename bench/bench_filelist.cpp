@@ -194,9 +194,9 @@ void ListInOneBatch(benchmark::State& State, TBench& Bench, long PeakKiB)
         State.ResumeTiming();
         Bench.List(form, FileCount);
     }
-    if (form.lvFiles->Count() != FileCount || form.lvFiles->Caption(FileCount - 1) !=
-                                                  "Artist " + Number(FileCount - 1) + " - Title of song " +
-                                                      Number(FileCount - 1))
+    if (form.lvFiles->Count() != FileCount ||
+        form.lvFiles->Caption(FileCount - 1) !=
+            "Artist " + Number(FileCount - 1) + " - Title of song " + Number(FileCount - 1))
         State.SkipWithError("the files were not listed by their tags");
     form.lvFiles->Clear();
     SetEntries(State, FileCount);
@@ -243,8 +243,8 @@ void DropFiles(benchmark::State& State, TBench& Bench)
     }
     if (Bench.BoxShown() || form.lvFiles->Count() != FileCount ||
         form.EntryPath(FileCount - 1) != Bench.Files.Paths().back() ||
-        form.lvFiles->Caption(FileCount - 1) != "Artist " + Number(FileCount - 1) + " - Title of song " +
-                                                     Number(FileCount - 1))
+        form.lvFiles->Caption(FileCount - 1) !=
+            "Artist " + Number(FileCount - 1) + " - Title of song " + Number(FileCount - 1))
         State.SkipWithError("the dropped files were not listed by their tags");
     form.lvFiles->Clear();
     SetEntries(State, FileCount);
@@ -352,8 +352,8 @@ void StartToFirstPaint(benchmark::State& State)
         QElapsedTimer clock;
         clock.start();
         auto form = std::make_unique<TfrmMain>();
-        TPaintWatch watch({form.get(), form->imgTop, form->imgBottom, form->imgLoad,
-                           form->lvFiles->viewport(), form->lvTag->viewport()});
+        TPaintWatch watch({form.get(), form->imgTop, form->imgBottom, form->imgLoad, form->lvFiles->viewport(),
+                           form->lvTag->viewport()});
         form->show();
         while (!watch.AllPainted() && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -63,7 +63,7 @@ public:
             const std::string number = std::to_string(i + 1);
             m3u += "#EXTINF:215,Larkspur - Song " + std::to_string(i) + "\r\n" + name + "\r\n";
             pls += "File" + number + "=" + name + "\r\nTitle" + number + "=Larkspur - Song " + std::to_string(i) +
-                   "\r\nLength" + number + "=215\r\n";
+                "\r\nLength" + number + "=215\r\n";
         }
         pls += "NumberOfEntries=" + std::to_string(EntryCount) + "\r\nVersion=2\r\n";
         FM3U = (FRoot.Path() / "list.m3u").string();
@@ -71,8 +71,9 @@ public:
         FHugePLS = (FRoot.Path() / "huge.pls").string();
         WriteWhole(FM3U, m3u);
         WriteWhole(FPLS, pls);
-        WriteWhole(FHugePLS, "[playlist]\r\nFile1=Music/000001.mp3\r\nFile1073741824=Music/000002.mp3\r\n"
-                             "File2147483647=Music/000003.mp3\r\nNumberOfEntries=2147483647\r\nVersion=2\r\n");
+        WriteWhole(FHugePLS,
+                   "[playlist]\r\nFile1=Music/000001.mp3\r\nFile1073741824=Music/000002.mp3\r\n"
+                   "File2147483647=Music/000003.mp3\r\nNumberOfEntries=2147483647\r\nVersion=2\r\n");
     }
 
     const std::vector<std::string>& Files() const { return FFiles; }
@@ -160,10 +161,12 @@ std::shared_ptr<void> RegisterBenchmarks()
     benchmark::RegisterBenchmark("BM_LoadPLS", [&](benchmark::State& State) {
         LoadPlaylist(State, form, files.PLS(), TKind::PLS, EntryCount);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) { ParsePLS(State, files.PLS()); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) { ReadFloor(State, files); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) {
+        ParsePLS(State, files.PLS());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) {
+        ReadFloor(State, files);
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadHugeCountPLS", [&](benchmark::State& State) {
         LoadPlaylist(State, form, files.HugePLS(), TKind::PLS, 3);
     })->Unit(benchmark::kMicrosecond);

@@ -256,7 +256,8 @@ std::shared_ptr<void> RegisterBenchmarks()
     Configure(benchmark::RegisterBenchmark("BM_ReadFloorLocked", ReadFloor, std::cref(f), Flock));
     Configure(benchmark::RegisterBenchmark("BM_UpdateOverwrite", UpdateFile, std::cref(f), Overwrite));
     Configure(benchmark::RegisterBenchmark("BM_UpdateFloorOverwrite", UpdateFloor, std::cref(f), Overwrite, None));
-    Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedOverwrite", UpdateFloor, std::cref(f), Overwrite, Flock));
+    Configure(
+        benchmark::RegisterBenchmark("BM_UpdateFloorLockedOverwrite", UpdateFloor, std::cref(f), Overwrite, Flock));
     Configure(benchmark::RegisterBenchmark("BM_UpdateAppend", UpdateFile, std::cref(f), Append));
     Configure(benchmark::RegisterBenchmark("BM_UpdateFloorAppend", UpdateFloor, std::cref(f), Append, None));
     Configure(benchmark::RegisterBenchmark("BM_UpdateFloorLockedAppend", UpdateFloor, std::cref(f), Append, Flock));

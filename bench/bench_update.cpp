@@ -108,8 +108,7 @@ std::unique_ptr<TfrmMain> MakeWindow(const std::vector<std::string>& Paths)
     return form;
 }
 
-void Update(benchmark::State& State, TfrmMain& Form, const TBenchFiles& Files, const std::string& LastPath,
-            int& Boxes)
+void Update(benchmark::State& State, TfrmMain& Form, const TBenchFiles& Files, const std::string& LastPath, int& Boxes)
 {
     Files.Settle();
     const int before = Boxes;
@@ -177,18 +176,23 @@ std::shared_ptr<void> RegisterBenchmarks()
         const std::string n = std::to_string(run.Count);
         TfrmMain& form = *run.Form;
         const std::vector<std::string>& paths = run.Paths;
-        benchmark::RegisterBenchmark(("BM_Update/" + n).c_str(), [&form, &f, &paths, &boxes](benchmark::State& S) {
-            Update(S, form, f, paths.back(), boxes);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_WriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-            Floor(S, paths, f, TFloor::Write);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ReadWriteFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-            Floor(S, paths, f, TFloor::ReadAndWrite);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_LockedFloor/" + n).c_str(), [&paths, &f](benchmark::State& S) {
-            Floor(S, paths, f, TFloor::Locked);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_Update/" + n).c_str(),
+            [&form, &f, &paths, &boxes](benchmark::State& S) { Update(S, form, f, paths.back(), boxes); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_WriteFloor/" + n).c_str(),
+                                     [&paths, &f](benchmark::State& S) { Floor(S, paths, f, TFloor::Write); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ReadWriteFloor/" + n).c_str(),
+                                     [&paths, &f](benchmark::State& S) { Floor(S, paths, f, TFloor::ReadAndWrite); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LockedFloor/" + n).c_str(),
+                                     [&paths, &f](benchmark::State& S) { Floor(S, paths, f, TFloor::Locked); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     return used;
 }

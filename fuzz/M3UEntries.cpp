@@ -55,7 +55,8 @@ void CheckLines(std::string_view Text, const std::vector<std::string_view>& Line
     FUZZ_CHECK(joined == content);
     // One line per line end, CR LF counting once, and one for a last line
     // without an end.
-    const auto ends = static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
+    const auto ends = static_cast<std::size_t>(
+        std::count_if(before.begin(), before.end(), [](char c) { return c == '\r' || c == '\n'; }));
     std::size_t pairs = 0;
     for (std::size_t i = 0; i + 1 < before.size(); ++i)
         pairs += before[i] == '\r' && before[i + 1] == '\n';

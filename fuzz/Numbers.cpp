@@ -26,8 +26,14 @@ bool AllOf(std::string_view S, bool (*Accept)(char))
     return true;
 }
 
-bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsDecimal(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsHex(char c)
+{
+    return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // The number the text holds, read another way.
 std::optional<std::int32_t> Expected(std::string_view S)

@@ -30,8 +30,8 @@ struct TFields {
 
 TFields FieldsOf(const TID3TagV1& Tag)
 {
-    return {Tag.IsEmpty(), Tag.Title(), Tag.Artist(), Tag.Album(), Tag.Comment(),
-            Tag.Year(), Tag.Track(), Tag.Genre(), Tag.TrailerBytes()};
+    return {Tag.IsEmpty(), Tag.Title(), Tag.Artist(), Tag.Album(),       Tag.Comment(),
+            Tag.Year(),    Tag.Track(), Tag.Genre(),  Tag.TrailerBytes()};
 }
 
 // Reads the file written with Bytes, checking that OnLoad fires once.

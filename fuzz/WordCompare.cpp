@@ -23,11 +23,20 @@ namespace {
 constexpr std::size_t MaxWords = 8;
 constexpr std::size_t MaxPlaces = 16;
 
-int Sign(int Value) { return (Value > 0) - (Value < 0); }
+int Sign(int Value)
+{
+    return (Value > 0) - (Value < 0);
+}
 
-int Compare(std::string_view A, std::string_view B) { return Sign(CompareWords(A, B)); }
+int Compare(std::string_view A, std::string_view B)
+{
+    return Sign(CompareWords(A, B));
+}
 
-bool IsPassedOver(char c) { return c == '-' || c == '\''; }
+bool IsPassedOver(char c)
+{
+    return c == '-' || c == '\'';
+}
 
 // What the first rules of the order look at: the word in upper case without
 // hyphens and apostrophes, and how many of those it held.

@@ -63,7 +63,7 @@ std::string TrailerOf(const std::string& Path)
         return {};
     struct stat st;
     const bool ok = ::fstat(fd, &st) == 0 && st.st_size >= TrailerBytes &&
-                    ::pread(fd, trailer.data(), TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
+        ::pread(fd, trailer.data(), TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
     ::close(fd);
     return ok ? trailer : std::string();
 }

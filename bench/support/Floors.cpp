@@ -25,7 +25,7 @@ bool ReadFloorOnce(const std::string& Path, char (&Trailer)[TrailerBytes], TFloo
         return false;
     struct stat st;
     const bool ok = LockIf(Lock, fd, LOCK_SH) && ::fstat(fd, &st) == 0 && st.st_size >= TrailerBytes &&
-                    ::pread(fd, Trailer, TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
+        ::pread(fd, Trailer, TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
     ::close(fd);
     return ok;
 }
@@ -40,7 +40,7 @@ bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLoc
     struct stat st;
     char header[3];
     bool ok = LockIf(Lock, fd, LOCK_EX) && ::fstat(fd, &st) == 0 && st.st_size >= TrailerBytes &&
-              ::pread(fd, header, 3, st.st_size - TrailerBytes) == 3;
+        ::pread(fd, header, 3, st.st_size - TrailerBytes) == 3;
     ::close(fd);
     if (!ok)
         return false;
@@ -50,7 +50,7 @@ bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLoc
     if (fd < 0)
         return false;
     ok = LockIf(Lock, fd, LOCK_EX) && ::fstat(fd, &st) == 0 &&
-         ::pwrite(fd, Trailer.data(), TrailerBytes, hasTag ? st.st_size - TrailerBytes : st.st_size) == TrailerBytes;
+        ::pwrite(fd, Trailer.data(), TrailerBytes, hasTag ? st.st_size - TrailerBytes : st.st_size) == TrailerBytes;
     ::close(fd);
     return ok;
 }

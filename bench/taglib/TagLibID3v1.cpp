@@ -8,7 +8,7 @@
 std::string TagLibVersion()
 {
     return std::to_string(TAGLIB_MAJOR_VERSION) + "." + std::to_string(TAGLIB_MINOR_VERSION) + "." +
-           std::to_string(TAGLIB_PATCH_VERSION);
+        std::to_string(TAGLIB_PATCH_VERSION);
 }
 
 bool TagLibReadID3v1(const std::string& Path, TTagLibFields& Fields)

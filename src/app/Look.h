@@ -13,8 +13,8 @@
 // character set and file names as the system writes them.
 namespace look {
 
-inline constexpr QRgb Background = 0xFF000000; // black
-inline constexpr QRgb Accent = 0xFF40C0FF;     // RGB 64, 192, 255
+inline constexpr QRgb Background = 0xFF000000;    // black
+inline constexpr QRgb Accent = 0xFF40C0FF;        // RGB 64, 192, 255
 inline constexpr QRgb HighlightText = 0xFFFFFFFF; // white
 
 // The lists and the in-place editors: 9 pixels high.

@@ -141,7 +141,9 @@ void TfrmMain::ConnectEvents()
             miLoadDirectoryDrawItem(Sender, ACanvas, ARect, Selected);
         };
     }
-    lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) { lvFilesChange(Sender, Item, Change); };
+    lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) {
+        lvFilesChange(Sender, Item, Change);
+    };
     lvFiles->OnClick = [this](TListView* Sender) { lvFilesClick(Sender); };
     lvFiles->OnDblClick = [this](TListView* Sender) { lvFilesDblClick(Sender); };
     lvFiles->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {

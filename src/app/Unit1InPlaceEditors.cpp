@@ -27,13 +27,13 @@ struct TEditSettings {
 // The edit box's length limit and key filter for each row; the genre row has
 // its own editor and leaves the edit box as it is.
 constexpr std::array<std::optional<TEditSettings>, PropertyRowCount> EditSettings = {{
-    TEditSettings{3, TKeyFilter::Digits},  // Track
-    TEditSettings{30, TKeyFilter::Any},    // Title
-    TEditSettings{30, TKeyFilter::Any},    // Artist
-    TEditSettings{30, TKeyFilter::Any},    // Album
-    TEditSettings{4, TKeyFilter::Digits},  // Year
-    std::nullopt,                          // Genre
-    TEditSettings{30, TKeyFilter::Any},    // Comment
+    TEditSettings{3, TKeyFilter::Digits}, // Track
+    TEditSettings{30, TKeyFilter::Any},   // Title
+    TEditSettings{30, TKeyFilter::Any},   // Artist
+    TEditSettings{30, TKeyFilter::Any},   // Album
+    TEditSettings{4, TKeyFilter::Digits}, // Year
+    std::nullopt,                         // Genre
+    TEditSettings{30, TKeyFilter::Any},   // Comment
 }};
 
 } // namespace
@@ -88,8 +88,8 @@ void TfrmMain::lvTagDblClick(TListView*)
     // Over the value column: the top right corner of the row's label,
     // through screen coordinates into the edit panel's.
     const QRect Label = lvTag->LabelRect(Row);
-    const QPoint Corner =
-        pnlEdit->mapFromGlobal(lvTag->viewport()->mapToGlobal(QPoint(Label.x() + Label.width(), Label.y())));
+    const QPoint Corner = pnlEdit->mapFromGlobal(
+        lvTag->viewport()->mapToGlobal(QPoint(Label.x() + Label.width(), Label.y())));
     FEditor->move(FEditor->x(), Corner.y() - 2);
     FEditor->move(Corner.x(), FEditor->y());
     FEditor->resize(lvTag->ColumnWidth(1), FEditor->height());
@@ -126,6 +126,4 @@ void TfrmMain::DigitsKeyPress(TEdit*, char& Key)
         Key = '\0';
 }
 
-void TfrmMain::AnyKeyPress(TEdit*, char&)
-{
-}
+void TfrmMain::AnyKeyPress(TEdit*, char&) {}

@@ -56,7 +56,6 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
         for (const std::string& File : Open->Files())
             LoadPLSPlaylist(File);
         break;
-    default:
-        break;
+    default: break;
     }
 }

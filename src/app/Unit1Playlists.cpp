@@ -12,16 +12,14 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     // entry is added.
     const TM3UPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile([this](const std::string& Path, const std::string& Caption) {
-        lvFiles->AddItem(Caption, {Path});
-    });
+    Playlist.ForEachFile(
+        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); });
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
 {
     const TPLSPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile([this](const std::string& Path, const std::string& Caption) {
-        lvFiles->AddItem(Caption, {Path});
-    });
+    Playlist.ForEachFile(
+        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); });
 }

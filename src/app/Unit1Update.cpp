@@ -20,8 +20,8 @@ void TfrmMain::btnSaveFileClick(TImage*)
 
     TListUpdate Batch(*lvFiles);
     // The selection is read as the run goes, item by item.
-    auto Selected = std::views::iota(0, lvFiles->Count())
-                    | std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
+    auto Selected = std::views::iota(0, lvFiles->Count()) |
+        std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
     UpdateFiles(
         Values, Selected, [this](int Item) -> const std::string& { return EntryPath(Item); },
         [this](int Item, const std::string& Path, const TFileUpdate& Result) {

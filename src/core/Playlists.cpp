@@ -59,9 +59,7 @@ private:
 
 } // namespace
 
-TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath))
-{
-}
+TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath)) {}
 
 void TM3UPlaylist::ForEachFile(const TListFile& List) const
 {
@@ -70,9 +68,7 @@ void TM3UPlaylist::ForEachFile(const TListFile& List) const
         Entries.AddIfExists(Entry);
 }
 
-TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath)
-{
-}
+TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath) {}
 
 void TPLSPlaylist::ForEachFile(const TListFile& List) const
 {

@@ -16,7 +16,9 @@ std::string NumberText(unsigned Value)
 TPropertyValues PropertyValues(const TID3TagV1& Tag)
 {
     TPropertyValues Values;
-    auto Set = [&Values](TPropertyRow Row, std::string Text) { Values[static_cast<std::size_t>(Row)] = std::move(Text); };
+    auto Set = [&Values](TPropertyRow Row, std::string Text) {
+        Values[static_cast<std::size_t>(Row)] = std::move(Text);
+    };
     Set(TPropertyRow::Track, NumberText(Tag.Track()));
     Set(TPropertyRow::Title, Tag.Title());
     Set(TPropertyRow::Artist, Tag.Artist());

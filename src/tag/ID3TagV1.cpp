@@ -42,14 +42,35 @@ bool TID3TagV1::IsEmpty() const
     return FHeader != TagHeader;
 }
 
-std::string TID3TagV1::Title() const { return Trim(FTitle); }
-std::string TID3TagV1::Artist() const { return Trim(FArtist); }
-std::string TID3TagV1::Album() const { return Trim(FAlbum); }
-std::string TID3TagV1::Comment() const { return Trim(FComment); }
+std::string TID3TagV1::Title() const
+{
+    return Trim(FTitle);
+}
+std::string TID3TagV1::Artist() const
+{
+    return Trim(FArtist);
+}
+std::string TID3TagV1::Album() const
+{
+    return Trim(FAlbum);
+}
+std::string TID3TagV1::Comment() const
+{
+    return Trim(FComment);
+}
 
-void TID3TagV1::SetTitle(std::string_view Value) { FTitle = CutTrimmed(Value, TextSize); }
-void TID3TagV1::SetArtist(std::string_view Value) { FArtist = CutTrimmed(Value, TextSize); }
-void TID3TagV1::SetAlbum(std::string_view Value) { FAlbum = CutTrimmed(Value, TextSize); }
+void TID3TagV1::SetTitle(std::string_view Value)
+{
+    FTitle = CutTrimmed(Value, TextSize);
+}
+void TID3TagV1::SetArtist(std::string_view Value)
+{
+    FArtist = CutTrimmed(Value, TextSize);
+}
+void TID3TagV1::SetAlbum(std::string_view Value)
+{
+    FAlbum = CutTrimmed(Value, TextSize);
+}
 
 void TID3TagV1::SetComment(std::string_view Value)
 {
@@ -82,11 +103,8 @@ void TID3TagV1::LoadFromFile(const std::string& FileName)
         return;
     TTrailerBytes trailer;
     switch (ReadTrailerOf(FileName, trailer)) { // the file is closed before the event
-    case TTrailerRead::NoFile:
-        return;
-    case TTrailerRead::NoTrailer:
-        Clear();
-        break;
+    case TTrailerRead::NoFile: return;
+    case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
         const TTrailerFields fields = ParseTrailer(trailer);
         FHeader.assign(trailer.data(), TagHeader.size());

@@ -15,8 +15,8 @@ bool ReadLast(TFileStream& File, TTrailerBytes& Trailer)
 {
     const std::int64_t size = File.SizeAtOpen();
     return size >= static_cast<std::int64_t>(TrailerSize) &&
-           File.ReadAt(Trailer.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
-               static_cast<std::ptrdiff_t>(TrailerSize);
+        File.ReadAt(Trailer.data(), TrailerSize, size - static_cast<std::int64_t>(TrailerSize)) ==
+        static_cast<std::ptrdiff_t>(TrailerSize);
 }
 
 // Writes the trailer into a file opened for writing; true when all of it was

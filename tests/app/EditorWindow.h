@@ -89,10 +89,7 @@ protected:
     }
     // Moves the pointer over the property column of a row, which commits.
     void Commit(TPropertyRow Row = TPropertyRow::Track) { MoveTo(Cell(Row, 0) + QPoint(1, 0)); }
-    void ClickUpdate()
-    {
-        QTest::mouseClick(Window(), Qt::LeftButton, {}, Form.imgUpdate->mapTo(&Form, QPoint(45, 9)));
-    }
+    void ClickUpdate() { QTest::mouseClick(Window(), Qt::LeftButton, {}, Form.imgUpdate->mapTo(&Form, QPoint(45, 9))); }
 
     // ---- Keys ---------------------------------------------------------------
 

@@ -125,8 +125,8 @@ TEST_F(FileRows, TheCaptionIsClippedInsideTheFrame)
     const QImage List = PaintFileList();
 
     // Without clipping the caption would reach past the clip rectangle.
-    const QRect Whole = Extent(UnclippedCaption(*Form->lvFiles, 1, QString::fromStdString(Long)),
-                               QRect(0, 0, 400, 60), Accent);
+    const QRect Whole = Extent(UnclippedCaption(*Form->lvFiles, 1, QString::fromStdString(Long)), QRect(0, 0, 400, 60),
+                               Accent);
     ASSERT_GT(Whole.right(), Clip(1).right());
 
     const QRect Shown = Extent(List, Row(1).adjusted(11, 2, -11, 0), Accent);

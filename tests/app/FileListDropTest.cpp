@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDropCase{"untagged_mp3", [](FileDrop& T) { return T.Mp3("My_Song.mp3"); }, "My Song.mp3"},
         TDropCase{"tag_trimmed", [](FileDrop& T) { return T.Mp3("x.mp3", "Band ", " Song"); }, "Band - Song"},
         TDropCase{"empty_artist", [](FileDrop& T) { return T.Mp3("x.mp3", "", "Only Title"); }, " - Only Title"},
-        TDropCase{"upper_case_extension", [](FileDrop& T) { return T.Mp3("LOUD.MP3", "Band", "Song"); },
-                  "Band - Song"},
+        TDropCase{"upper_case_extension", [](FileDrop& T) { return T.Mp3("LOUD.MP3", "Band", "Song"); }, "Band - Song"},
         TDropCase{"tagged_wav",
                   [](FileDrop& T) {
                       fixture::Trailer Tag;

@@ -24,8 +24,8 @@ protected:
     {
         std::vector<std::string> Names;
         for (int n = 1; n <= 4; ++n)
-            Names.push_back(Mp3("song" + std::to_string(n) + ".mp3", "Artist " + std::to_string(n),
-                                "Title " + std::to_string(n)));
+            Names.push_back(
+                Mp3("song" + std::to_string(n) + ".mp3", "Artist " + std::to_string(n), "Title " + std::to_string(n)));
         Drop(Names);
     }
 
@@ -129,11 +129,17 @@ TEST_F(FileSelection, TheUpdatePictureIsEnabledExactlyWhileAnEntryIsSelected)
         {"click an entry", [&] { ClickRow(1); }, true},
         {"ctrl+click it away", [&] { ClickRow(1, Qt::ControlModifier); }, false},
         {"select all", [&] { Click(Form->imgSelectAll); }, true},
-        {"click below the rows", [&] {
-             QTest::mouseClick(Window(), Qt::LeftButton, {},
-                               InWindow(Form->lvFiles->viewport(), QPoint(100, 140)));
-         }, false},
-        {"shift+click a range", [&] { ClickRow(0); ClickRow(3, Qt::ShiftModifier); }, true},
+        {"click below the rows",
+         [&] {
+             QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow(Form->lvFiles->viewport(), QPoint(100, 140)));
+         },
+         false},
+        {"shift+click a range",
+         [&] {
+             ClickRow(0);
+             ClickRow(3, Qt::ShiftModifier);
+         },
+         true},
         {"deselect all", [&] { Click(Form->imgDeselectAll); }, false},
     };
     for (const TStep& Step : Steps) {

@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EditorByRow, ::testing::ValuesIn(OpenCases),
 TEST_F(EditorOnATag, TheGenreListOpensAtTheRowsValueWithoutRegardToCase)
 {
     const std::vector<std::pair<std::string, std::string>> Cases = {
-        {"Rock", "Rock"}, {"rock", "Rock"},   {"ROCK & ROLL", "Rock & Roll"}, {"N/A", "N/A"},
-        {"n/a", "N/A"},   {"Unknown", "N/A"}, {"", "N/A"},
+        {"Rock", "Rock"},   {"rock", "Rock"}, {"ROCK & ROLL", "Rock & Roll"}, {"N/A", "N/A"}, {"n/a", "N/A"},
+        {"Unknown", "N/A"}, {"", "N/A"},
     };
     for (const auto& [Shown, Chosen] : Cases) {
         SCOPED_TRACE(Shown);
@@ -211,7 +211,7 @@ struct TTypeCase {
     TPropertyRow Row;
     const char* Shown; // the row's value before
     QString Typed;
-    const char* Left;  // the edit box's bytes afterwards
+    const char* Left; // the edit box's bytes afterwards
 };
 
 void PrintTo(const TTypeCase& Case, std::ostream* Out)

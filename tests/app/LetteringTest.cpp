@@ -104,6 +104,5 @@ TEST_P(TagAccents, ShowTheirMarksInTheEditor)
     EXPECT_GT(MarkPixels(Accented, Plain, Accented.rect()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cyrillic, TagAccents,
-                         ::testing::Values(TAccentCase{"Windows-1251", "\xA8\xC9", "\xC5\xC8"}),
+INSTANTIATE_TEST_SUITE_P(Cyrillic, TagAccents, ::testing::Values(TAccentCase{"Windows-1251", "\xA8\xC9", "\xC5\xC8"}),
                          [](const auto&) { return std::string("Cp1251"); });

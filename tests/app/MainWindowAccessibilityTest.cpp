@@ -173,8 +173,9 @@ TEST_F(MainWindowAccessibility, SelectAllOfManyEntriesIsToldOnceAndARefillAsARes
     TAccessibleEventRecorder Properties(*Form->lvTag);
     Press(Form->imgSelectAll);
     // Told once, also in the kind Qt's AT-SPI bridge passes on.
-    EXPECT_EQ(Files.Take(), (std::vector{TAccessibleEventRecorder::Whole(QAccessible::SelectionWithin),
-                                          TAccessibleEventRecorder::Whole(QAccessible::Selection)}));
+    EXPECT_EQ(Files.Take(),
+              (std::vector{TAccessibleEventRecorder::Whole(QAccessible::SelectionWithin),
+                           TAccessibleEventRecorder::Whole(QAccessible::Selection)}));
     // The property list was emptied and filled again for each entry selected:
     // one reset, and its seven rows each told as made.
     auto Expected = std::vector{TAccessibleEventRecorder::Model(QAccessibleTableModelChangeEvent::ModelReset)};

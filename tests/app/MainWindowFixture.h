@@ -104,11 +104,7 @@ public:
 // application's opener, for its lifetime.
 class TOpenRecorder {
 public:
-    TOpenRecorder()
-        : FPrevious(ReplaceDocumentOpener(
-              [this](const std::string& Path) { Opened.push_back(Path); }))
-    {
-    }
+    TOpenRecorder() : FPrevious(ReplaceDocumentOpener([this](const std::string& Path) { Opened.push_back(Path); })) {}
     ~TOpenRecorder() { ReplaceDocumentOpener(std::move(FPrevious)); }
     TOpenRecorder(const TOpenRecorder&) = delete;
     TOpenRecorder& operator=(const TOpenRecorder&) = delete;

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-
 namespace {
 
 using MainWindow = MainWindowFixture;

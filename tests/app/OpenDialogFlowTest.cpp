@@ -274,17 +274,17 @@ QPushButton* Button(TMessageDialog& Box, const QString& Caption)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OpenDialogFlowRealBox,
-    ::testing::Values(
-        TRealBoxCase{"EscapeIsNo", [](TMessageDialog& Box) { Press(Box, Qt::Key_Escape); }, {"a.mp3"}},
-        TRealBoxCase{"EnterIsYes", [](TMessageDialog& Box) { Press(Box, Qt::Key_Return); }, {"old.mp3", "a.mp3"}},
-        TRealBoxCase{"NoButton",
-                     [](TMessageDialog& Box) {
-                         QPushButton* No = Button(Box, "&No");
-                         ASSERT_NE(No, nullptr);
-                         QTest::mouseClick(No, Qt::LeftButton);
-                     },
-                     {"a.mp3"}},
-        TRealBoxCase{"CloseButtonKeeps", [](TMessageDialog& Box) { Box.close(); }, {"old.mp3", "a.mp3"}}),
+    ::testing::Values(TRealBoxCase{"EscapeIsNo", [](TMessageDialog& Box) { Press(Box, Qt::Key_Escape); }, {"a.mp3"}},
+                      TRealBoxCase{
+                          "EnterIsYes", [](TMessageDialog& Box) { Press(Box, Qt::Key_Return); }, {"old.mp3", "a.mp3"}},
+                      TRealBoxCase{"NoButton",
+                                   [](TMessageDialog& Box) {
+                                       QPushButton* No = Button(Box, "&No");
+                                       ASSERT_NE(No, nullptr);
+                                       QTest::mouseClick(No, Qt::LeftButton);
+                                   },
+                                   {"a.mp3"}},
+                      TRealBoxCase{"CloseButtonKeeps", [](TMessageDialog& Box) { Box.close(); }, {"old.mp3", "a.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(OpenDialogFlow, PlaylistChosenUnderTheMp3FilterIsListedAsAFile)
@@ -440,10 +440,11 @@ TEST_P(OpenDialogFlowErrors, EntriesBeforeTheErrorStay)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, OpenDialogFlowErrors,
-    ::testing::Values(TErrorCase{"Mp3FileInUse", 0, "\"a.mp3\" \"b.mp3\" \"c.mp3\"", "b.mp3", {"a.mp3"}},
-                      TErrorCase{"M3UPlaylistThatDoesNotExist", 1, "\"list.m3u\" \"missing.m3u\" \"more.m3u\"",
-                                 "missing.m3u", {"a.mp3"}},
-                      TErrorCase{"M3UPlaylistInUse", 1, "\"list.m3u\" \"locked.m3u\"", "locked.m3u", {"a.mp3"}}),
+    ::testing::Values(
+        TErrorCase{"Mp3FileInUse", 0, "\"a.mp3\" \"b.mp3\" \"c.mp3\"", "b.mp3", {"a.mp3"}},
+        TErrorCase{
+            "M3UPlaylistThatDoesNotExist", 1, "\"list.m3u\" \"missing.m3u\" \"more.m3u\"", "missing.m3u", {"a.mp3"}},
+        TErrorCase{"M3UPlaylistInUse", 1, "\"list.m3u\" \"locked.m3u\"", "locked.m3u", {"a.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

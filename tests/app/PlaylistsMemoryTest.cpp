@@ -129,8 +129,7 @@ bool MeasureRead(const char* Kind, const std::string& Path, TPeak& Result, std::
         return false;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         Problem = "the helper failed, status " + std::to_string(status);
         return false;

@@ -28,16 +28,18 @@ TEST_F(PlaylistWindow, EntriesAreAppendedWithTheirCaptions)
 {
     TID3TagV1 Tag(nullptr);
     Form.AddFileEntry(Tag, Folder / "d.mp3");
-    Form.LoadM3UPlaylist(Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n"
-                                                  "#EXTINF:3,z\r\nnotes.txt\r\n#EXTINF:4,w\r\nUPPER.MP3\r\n"));
-    EXPECT_EQ(ListedPaths(Form), (std::vector<std::string>{Folder / "d.mp3", Folder / "a.mp3", Folder / "b.mp3",
-                                                           Folder / "UPPER.MP3"}));
+    Form.LoadM3UPlaylist(Folder.Write("list.m3u",
+                                      "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n#EXTINF:2,y\r\nb.mp3\r\n"
+                                      "#EXTINF:3,z\r\nnotes.txt\r\n#EXTINF:4,w\r\nUPPER.MP3\r\n"));
+    EXPECT_EQ(ListedPaths(Form),
+              (std::vector<std::string>{Folder / "d.mp3", Folder / "a.mp3", Folder / "b.mp3", Folder / "UPPER.MP3"}));
     EXPECT_EQ(ListedCaptions(Form), (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case"}));
     EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
 
     Form.LoadPLSPlaylist(Folder.Write("list.pls", "[playlist]\r\nNumberOfEntries=2\r\nFile1=c.mp3\r\nFile2=a.mp3\r\n"));
-    EXPECT_EQ(ListedCaptions(Form), (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case",
-                                                              "c.mp3", "Artist A - Song A"}));
+    EXPECT_EQ(ListedCaptions(Form),
+              (std::vector<std::string>{"d.mp3", "Artist A - Song A", "b.mp3", "Upper - Case", "c.mp3",
+                                        "Artist A - Song A"}));
     EXPECT_EQ(Form.lvFiles->UpdateCount(), 0);
 }
 
@@ -81,9 +83,10 @@ TEST_F(PlaylistWindow, FileInUseInTheMiddleEndsTheReadingAfterTheEntriesBeforeIt
 {
     const int Components = Form.ComponentCount();
     TFileStream Holder(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
-    const std::string M3U =
-        Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n");
-    const std::string PLS = Folder.Write("list.pls", "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
+    const std::string M3U = Folder.Write("list.m3u",
+                                         "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n");
+    const std::string PLS = Folder.Write("list.pls",
+                                         "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
     for (const bool IsM3U : {true, false}) {
         SCOPED_TRACE(IsM3U ? "M3U" : "PLS");
         Form.lvFiles->Clear();

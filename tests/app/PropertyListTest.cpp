@@ -46,15 +46,23 @@ Trailer Fields(std::string Title, std::string Year, std::optional<std::uint8_t> 
 
 const TRowsCase RowsCases[] = {
     {"TrackAndYearZeroShowEmpty", Fields("Song", "0", std::nullopt, 18), {"", "Song", "Band", "Album", "", "Rock", ""}},
-    {"NumbersInDecimal", Fields("Song", "1999", 7, 146, "Note"), {"7", "Song", "Band", "Album", "1999", "JPop", "Note"}},
-    {"PaddingIsTrimmed", Fields(" \t Padded Title   ", "2024", 255, 1, "  Spaced  "),
+    {"NumbersInDecimal",
+     Fields("Song", "1999", 7, 146, "Note"),
+     {"7", "Song", "Band", "Album", "1999", "JPop", "Note"}},
+    {"PaddingIsTrimmed",
+     Fields(" \t Padded Title   ", "2024", 255, 1, "  Spaced  "),
      {"255", "Padded Title", "Band", "Album", "2024", "Blues", "Spaced"}},
     {"GenreZeroShowsNA", Fields("Song", "", std::nullopt, 0), {"", "Song", "Band", "Album", "", "N/A", ""}},
     {"Genre200ShowsNA", Fields("Song", "", std::nullopt, 200), {"", "Song", "Band", "Album", "", "N/A", ""}},
     {"Genre255ShowsNA", Fields("Song", "", std::nullopt, 255), {"", "Song", "Band", "Album", "", "N/A", ""}},
-    {"Genre147ShowsTheLastName", Fields("Song", "", std::nullopt, 147), {"", "Song", "Band", "Album", "", "SynthPop", ""}},
-    {"NegativeYearShowsUnsigned", Fields("Song", "-1", std::nullopt, 18), {"", "Song", "Band", "Album", "65535", "Rock", ""}},
-    {"CyrillicBytesKept", Fields("\xCF\xE5\xF1\xED\xFF", "", std::nullopt, 18),
+    {"Genre147ShowsTheLastName",
+     Fields("Song", "", std::nullopt, 147),
+     {"", "Song", "Band", "Album", "", "SynthPop", ""}},
+    {"NegativeYearShowsUnsigned",
+     Fields("Song", "-1", std::nullopt, 18),
+     {"", "Song", "Band", "Album", "65535", "Rock", ""}},
+    {"CyrillicBytesKept",
+     Fields("\xCF\xE5\xF1\xED\xFF", "", std::nullopt, 18),
      {"", "\xCF\xE5\xF1\xED\xFF", "Band", "Album", "", "Rock", ""}},
 };
 

@@ -114,8 +114,8 @@ const THolder Holders[] = {
 
 TEST_P(HeldFile, EndsTheRunWithTheErrorBoxAndLeavesTheFileAsItWas)
 {
-    const std::vector<std::string> Paths = {
-        Mp3("a.mp3", Tag("A", "Band")), Mp3("b.mp3", Tag("B", "Band")), Mp3("c.mp3", std::nullopt)};
+    const std::vector<std::string> Paths = {Mp3("a.mp3", Tag("A", "Band")), Mp3("b.mp3", Tag("B", "Band")),
+                                            Mp3("c.mp3", std::nullopt)};
     List(Paths);
     Select({0, 1, 2});
     SetValue(TPropertyRow::Title, "Song");
@@ -190,8 +190,8 @@ TEST_F(UpdateFault, AnOverwriteThatStopsPartWayShowsTheInformationBoxAndKeepsThe
     const mode_t Mode = 0444;
     ASSERT_EQ(::chmod(Stopped.c_str(), Mode), 0);
 
-    EXPECT_EQ(UpdateUnderSizeLimit(1264), "Information: Unable to update ID3 Tag in " + Stopped +
-                                              "\nBand - Song\nBand - Long\nBand - Song\n");
+    EXPECT_EQ(UpdateUnderSizeLimit(1264),
+              "Information: Unable to update ID3 Tag in " + Stopped + "\nBand - Song\nBand - Long\nBand - Song\n");
     EXPECT_TRUE(ReadFile(Stopped) == Before) << "the stopped write left part of the new tag";
     EXPECT_EQ(ModeOf(Stopped), Mode);
     EXPECT_EQ(LastTrailer(Paths[0]).substr(3, 4), "Song");

@@ -83,8 +83,10 @@ TEST_F(UpdateFiles, EverySelectedFileGetsTheSameTagAndTheCaptionArtistTitle)
 TEST_F(UpdateFiles, UnselectedFilesAreNotTouched)
 {
     const std::vector<std::string> Paths = {
-        Mp3("a.mp3", std::nullopt), Mp3("b.mp3", Tag("B", "Band")),
-        Mp3("c.mp3", Tag("C", "Band")), Mp3("d.mp3", std::nullopt),
+        Mp3("a.mp3", std::nullopt),
+        Mp3("b.mp3", Tag("B", "Band")),
+        Mp3("c.mp3", Tag("C", "Band")),
+        Mp3("d.mp3", std::nullopt),
     };
     List(Paths);
     const std::string A = ReadFile(Paths[0]), C = ReadFile(Paths[2]);
@@ -144,7 +146,8 @@ TEST_F(UpdateFiles, APlaylistCannotSteerTheUpdateIntoOtherFiles)
         std::string Text;
     } Playlists[] = {
         {"list.m3u", "#EXTM3U\n#EXTINF:1,a\n../song.mp3\n#EXTINF:2,b\n../home/.bashrc\n#EXTINF:3,c\n" + Keys + "\n"},
-        {"list.pls", "[playlist]\nNumberOfEntries=3\nFile1=..\\song.mp3\nFile2=..\\home\\.bashrc\nFile3=" + Keys + "\n"},
+        {"list.pls",
+         "[playlist]\nNumberOfEntries=3\nFile1=..\\song.mp3\nFile2=..\\home\\.bashrc\nFile3=" + Keys + "\n"},
     };
     for (const auto& Playlist : Playlists) {
         SCOPED_TRACE(Playlist.Name);
@@ -244,9 +247,9 @@ struct TFieldCase {
     const char* Name;
     TPropertyRow Row;
     const char* Value;
-    std::size_t Offset;  // of the field in the trailer
-    std::string WantA;   // the field's bytes in a.mp3 (year 1987, track 9, Rock)
-    std::string WantB;   // and in b.mp3 (year 2001, track 200, Blues)
+    std::size_t Offset; // of the field in the trailer
+    std::string WantA;  // the field's bytes in a.mp3 (year 1987, track 9, Rock)
+    std::string WantB;  // and in b.mp3 (year 2001, track 200, Blues)
 };
 
 void PrintTo(const TFieldCase& Case, std::ostream* Out)
@@ -269,7 +272,8 @@ const TFieldCase FieldCases[] = {
     {"TrackWritten", TPropertyRow::Track, "12", 125, std::string("\0\x0C", 2), std::string("\0\x0C", 2)},
     {"EmptyTrackWritesNone", TPropertyRow::Track, "", 126, std::string(1, '\0'), std::string(1, '\0')},
     {"Track255Written", TPropertyRow::Track, "255", 126, "\xFF", "\xFF"},
-    {"Track256KeepsEachFilesTrack", TPropertyRow::Track, "256", 125, std::string("\0\x09", 2), std::string("\0\xC8", 2)},
+    {"Track256KeepsEachFilesTrack", TPropertyRow::Track, "256", 125, std::string("\0\x09", 2),
+     std::string("\0\xC8", 2)},
     {"Track999KeepsEachFilesTrack", TPropertyRow::Track, "999", 126, "\x09", "\xC8"},
     {"NegativeTrackKeepsEachFilesTrack", TPropertyRow::Track, "-1", 126, "\x09", "\xC8"},
     {"GenreNAWrites255", TPropertyRow::Genre, "N/A", 127, "\xFF", "\xFF"},

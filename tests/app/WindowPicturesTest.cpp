@@ -50,7 +50,7 @@ THeader ReadHeader(const QByteArray& Bytes)
     Header.FullChroma = true;
     for (int c = 0; c < Info.num_components; ++c)
         Header.FullChroma = Header.FullChroma && Info.comp_info[c].h_samp_factor == 1 &&
-                            Info.comp_info[c].v_samp_factor == 1;
+            Info.comp_info[c].v_samp_factor == 1;
     Header.ExtraMarkers = Info.marker_list != nullptr;
     jpeg_destroy_decompress(&Info);
     return Header;
@@ -104,14 +104,12 @@ TEST_P(WindowPicture, LoadsThroughTheResourceHelper)
     EXPECT_EQ(LoadJpegResource(QString::fromLatin1(Want.Path)).size(), QSize(Want.Width, Want.Height));
 }
 
-INSTANTIATE_TEST_SUITE_P(Six, WindowPicture,
-                         testing::Values(TPicture{":/pictures/top.jpg", 320, 30},
-                                         TPicture{":/pictures/load.jpg", 90, 18},
-                                         TPicture{":/pictures/selectall.jpg", 100, 18},
-                                         TPicture{":/pictures/deselectall.jpg", 110, 18},
-                                         TPicture{":/pictures/update.jpg", 90, 18},
-                                         TPicture{":/pictures/bottom.jpg", 320, 30}),
-                         PictureName);
+INSTANTIATE_TEST_SUITE_P(
+    Six, WindowPicture,
+    testing::Values(TPicture{":/pictures/top.jpg", 320, 30}, TPicture{":/pictures/load.jpg", 90, 18},
+                    TPicture{":/pictures/selectall.jpg", 100, 18}, TPicture{":/pictures/deselectall.jpg", 110, 18},
+                    TPicture{":/pictures/update.jpg", 90, 18}, TPicture{":/pictures/bottom.jpg", 320, 30}),
+    PictureName);
 
 // The same six drawn at twice the size for desktops at scale 2.
 INSTANTIATE_TEST_SUITE_P(SixAt2x, WindowPicture,

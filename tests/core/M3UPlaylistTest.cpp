@@ -52,15 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"InformationAndEntryPairs",
                  "#EXTM3U\r\n#EXTINF:123,Artist A - Song A\r\na.mp3\r\n#EXTINF:61,Someone - B\r\nb.mp3\r\n",
                  {"{dir}/a.mp3", "{dir}/b.mp3"}},
-        TM3UCase{"EntriesWithoutInformationLines", "#EXTM3U\r\na.mp3\r\nb.mp3\r\nc.mp3\r\nd.mp3\r\n",
+        TM3UCase{"EntriesWithoutInformationLines",
+                 "#EXTM3U\r\na.mp3\r\nb.mp3\r\nc.mp3\r\nd.mp3\r\n",
                  {"{dir}/b.mp3", "{dir}/d.mp3"}},
-        TM3UCase{"EmptyLineShiftsThePairs", "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
+        TM3UCase{"EmptyLineShiftsThePairs",
+                 "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
                  {"{dir}/a.mp3"}},
-        TM3UCase{"EmptyEntryIsSkippedAndLaterLinesRead", "#EXTM3U\r\n#EXTINF:1,x\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
+        TM3UCase{"EmptyEntryIsSkippedAndLaterLinesRead",
+                 "#EXTM3U\r\n#EXTINF:1,x\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
                  {"{dir}/b.mp3"}},
         TM3UCase{"LineFeedsOnly", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n", {"{dir}/a.mp3", "{dir}/b.mp3"}},
-        TM3UCase{"CarriageReturnsOnly", "#EXTM3U\r#EXTINF:1,x\ra.mp3\r#EXTINF:2,y\rb.mp3\r",
-                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        TM3UCase{
+            "CarriageReturnsOnly", "#EXTM3U\r#EXTINF:1,x\ra.mp3\r#EXTINF:2,y\rb.mp3\r", {"{dir}/a.mp3", "{dir}/b.mp3"}},
         TM3UCase{"NoLineEndAfterTheLastLine", "#EXTM3U\r\n#EXTINF:1,x\r\nc.mp3", {"{dir}/c.mp3"}},
         // LF CR is two line ends: an empty information line stands between.
         TM3UCase{"LineFeedThenCarriageReturnIsTwoLineEnds", "#EXTM3U\n\rc.mp3\n", {"{dir}/c.mp3"}},
@@ -70,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"HeaderWithATrailingBlank", "#EXTM3U \n#EXTINF:1,x\na.mp3\n", {}},
         TM3UCase{"HeaderAfterAByteOrderMark", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n", {}},
         TM3UCase{"ZeroByteEndsTheText", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\0\nb.mp3\n"s, {"{dir}/a.mp3"}},
-        TM3UCase{"ZeroByteFirst", "\0#EXTM3U\n#EXTINF:1,x\na.mp3\n"s, {}},
-        TM3UCase{"EmptyFile", "", {}},
+        TM3UCase{"ZeroByteFirst", "\0#EXTM3U\n#EXTINF:1,x\na.mp3\n"s, {}}, TM3UCase{"EmptyFile", "", {}},
         TM3UCase{"HeaderOnly", "#EXTM3U\r\n", {}},
         TM3UCase{"MissingFilesAreSkipped", "#EXTM3U\n#EXTINF:1,x\nmissing.mp3\n#EXTINF:2,y\nc.mp3\n", {"{dir}/c.mp3"}},
         // Changed with playlists listing only MP3 files: notes.txt was listed
         // here before.
-        TM3UCase{"FilesOfOtherKindsThatExist",
-                 "#EXTM3U\n#EXTINF:1,x\nnotes.txt\n#EXTINF:2,y\nUPPER.MP3\n#EXTINF:3,z\ngone.txt\n#EXTINF:4,w\ngone.MP3\n",
-                 {"{dir}/UPPER.MP3"}},
+        TM3UCase{
+            "FilesOfOtherKindsThatExist",
+            "#EXTM3U\n#EXTINF:1,x\nnotes.txt\n#EXTINF:2,y\nUPPER.MP3\n#EXTINF:3,z\ngone.txt\n#EXTINF:4,w\ngone.MP3\n",
+            {"{dir}/UPPER.MP3"}},
         // A downloaded playlist cannot put other files in the list (and so
         // under the update): only names ending in ".mp3", in any case, count.
         TM3UCase{"OnlyMp3NamesAreListed",
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{"RelativeWithBackslashes", "#EXTM3U\r\n#EXTINF:1,x\r\nsub\\b.mp3\r\n", {"{dir}/sub/b.mp3"}},
         TM3UCase{"RelativeWithSlashes", "#EXTM3U\n#EXTINF:1,x\nsub/b.mp3\n", {"{dir}/sub/b.mp3"}},
         // "\Music\a.mp3" on the playlist's drive, whose drive part is empty.
-        TM3UCase{"RootedOnThePlaylistsDrive", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n",
+        TM3UCase{"RootedOnThePlaylistsDrive",
+                 "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n",
                  {"{dir}/Music/a.mp3"}},
         // Taken unchanged, not put after the playlist's folder.
         TM3UCase{"NetworkEntryThatDoesNotExist", "#EXTM3U\r\n#EXTINF:1,x\r\n\\\\server\\music\\a.mp3\r\n", {}},
@@ -103,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the playlist's own path begins with, also "//", which Linux reads as "/".
 TEST_F(M3UPlaylist, RootedEntriesIgnoreTwoSlashesBeginningThePlaylistsPath)
 {
-    const std::string Path =
-        Folder.Write("list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n#EXTINF:2,y\r\n{dir}/b.mp3\r\n");
+    const std::string Path = Folder.Write(
+        "list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\Music\\a.mp3\r\n#EXTINF:2,y\r\n{dir}/b.mp3\r\n");
     Listed.LoadM3UPlaylist("/" + Path);
     EXPECT_EQ(Listed.Paths, (std::vector<std::string>{Folder / "Music/a.mp3", Folder / "b.mp3"}));
 }

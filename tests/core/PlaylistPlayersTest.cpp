@@ -86,9 +86,11 @@ protected:
 // The file error ends the read after the files before it were handed on.
 TEST_P(PlaylistFileInUse, EndsTheReadingAfterTheEntriesBeforeIt)
 {
-    const std::string Path = Folder.Write(GetParam(), std::string(GetParam()).ends_with(".m3u")
-                                                          ? "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n"
-                                                          : "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
+    const std::string Path = Folder.Write(
+        GetParam(),
+        std::string(GetParam()).ends_with(".m3u")
+            ? "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n#EXTINF:3,z\nc.mp3\n"
+            : "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
     TFileStream Holder(Folder / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
     try {
         Load(Listed, Path);

@@ -54,7 +54,7 @@ TEST(UpdateRun, ReportsEachFileInTurnBeforeTheNextIsTouched)
     ASSERT_EQ(Reports.size(), 3u);
     EXPECT_EQ(Reports[0].Outcome, TUpdateOutcome::Updated);
     EXPECT_EQ(Reports[0].Caption, "New Artist - New Title");
-    EXPECT_EQ(Reports[0].NextTrailer, UntouchedB); // b.mp3 not yet written
+    EXPECT_EQ(Reports[0].NextTrailer, UntouchedB);             // b.mp3 not yet written
     EXPECT_EQ(Reports[1].Outcome, TUpdateOutcome::NotUpdated); // missing
     EXPECT_EQ(Reports[1].Caption, "");
     EXPECT_EQ(Reports[2].Outcome, TUpdateOutcome::Updated);

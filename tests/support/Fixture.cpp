@@ -22,8 +22,8 @@ TempDir::~TempDir()
     // Make everything writable again so that removal cannot fail on modes.
     for (auto it = std::filesystem::recursive_directory_iterator(FPath, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ec);
     std::filesystem::remove_all(FPath, ec);
 }
 

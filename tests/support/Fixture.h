@@ -28,8 +28,8 @@ private:
 struct Trailer {
     std::string Header = "TAG";
     std::string Title, Artist, Album;
-    std::string Year;     // up to 4 bytes, copied as they are
-    std::string Comment;  // up to 30 bytes
+    std::string Year;                  // up to 4 bytes, copied as they are
+    std::string Comment;               // up to 30 bytes
     std::optional<std::uint8_t> Track; // set: byte 125 = 0, byte 126 = Track
     std::uint8_t Genre = 255;
 

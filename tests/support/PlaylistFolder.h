@@ -79,7 +79,8 @@ public:
         Tag.Artist = "Northern Lights";
         Tag.Title = "Aurora";
         fixture::WriteMp3(Dir / "Playlists/Northern Lights - Aurora.mp3", 500, Tag);
-        for (const char* Name : {"Playlists/Slow Rivers/Delta.mp3", "Elsewhere/Night_Train.mp3", "Rooted/On_This_Drive.mp3"})
+        for (const char* Name :
+             {"Playlists/Slow Rivers/Delta.mp3", "Elsewhere/Night_Train.mp3", "Rooted/On_This_Drive.mp3"})
             fixture::WriteMp3(Dir / Name, 500, std::nullopt);
     }
 

@@ -15,8 +15,8 @@ extern char** environ;
 
 // How the device under one file fails (shim/FailingDevice.cpp).
 struct TDeviceFault {
-    bool CloseFails = false;     // close() reports EIO after closing
-    long long WriteBudget = -1;  // bytes the device still writes; negative: no limit
+    bool CloseFails = false;    // close() reports EIO after closing
+    long long WriteBudget = -1; // bytes the device still writes; negative: no limit
 };
 
 // Runs tag_update_target on Path in a program of its own with the failing

@@ -27,10 +27,11 @@ TEST(Genres, NameOfAByteCountsFromOne)
         std::string_view Name;
     };
     const std::vector<Case> cases = {
-        {1, "Blues"},         {2, "Classic Rock"},  {18, "Rock"},          {42, "Bass"},
-        {43, "Punk"},         {67, "Psychadelic"},  {118, "Rhytmic Soul"}, {127, "Drum & Bass"},
-        {140, "Contemporary C"}, {146, "JPop"},     {147, "SynthPop"},
-        {0, "N/A"},           {148, "N/A"},         {200, "N/A"},          {255, "N/A"},
+        {1, "Blues"},          {2, "Classic Rock"},  {18, "Rock"},
+        {42, "Bass"},          {43, "Punk"},         {67, "Psychadelic"},
+        {118, "Rhytmic Soul"}, {127, "Drum & Bass"}, {140, "Contemporary C"},
+        {146, "JPop"},         {147, "SynthPop"},    {0, "N/A"},
+        {148, "N/A"},          {200, "N/A"},         {255, "N/A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Byte);
@@ -45,9 +46,19 @@ TEST(Genres, ByteOfANameIsItsPositionOr255)
         int Byte;
     };
     const std::vector<Case> cases = {
-        {"Blues", 1},  {"Rock", 18},   {"JPop", 146},  {"SynthPop", 147}, {"Drum & Bass", 127},
-        {"rock", 255}, {"ROCK", 255},  {"Rock ", 255}, {" Rock", 255},    {"N/A", 255},
-        {"", 255},     {"Unknown", 255}, {std::string_view("Rock\0", 5), 255},
+        {"Blues", 1},
+        {"Rock", 18},
+        {"JPop", 146},
+        {"SynthPop", 147},
+        {"Drum & Bass", 127},
+        {"rock", 255},
+        {"ROCK", 255},
+        {"Rock ", 255},
+        {" Rock", 255},
+        {"N/A", 255},
+        {"", 255},
+        {"Unknown", 255},
+        {std::string_view("Rock\0", 5), 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.Name)));
@@ -80,8 +91,8 @@ TEST(Genres, NameChosenIsShownAgainAfterWritingAndReadingTheFile)
         std::string_view Shown;
     };
     const std::vector<Case> cases = {
-        {"Rock", 18, "Rock"}, {"Blues", 1, "Blues"}, {"JPop", 146, "JPop"},
-        {"SynthPop", 147, "SynthPop"}, {"N/A", 255, "N/A"}, {"rock", 255, "N/A"},
+        {"Rock", 18, "Rock"},          {"Blues", 1, "Blues"}, {"JPop", 146, "JPop"},
+        {"SynthPop", 147, "SynthPop"}, {"N/A", 255, "N/A"},   {"rock", 255, "N/A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Chosen));

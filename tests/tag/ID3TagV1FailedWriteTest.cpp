@@ -33,7 +33,6 @@ namespace {
 // How the child that ran UpdateFile ended.
 enum ChildExit : int { NoEvent = 10, Event = 11, NoLimit = 13 };
 
-
 // Runs UpdateFile in a child process whose files may not grow past Limit
 // bytes. SIGXFSZ is ignored there, so a write past the limit fails with EFBIG
 // instead of ending the child. Gives the child's exit code.
@@ -65,8 +64,8 @@ TEST(ID3TagV1FailedWrite, WriteStoppedByTheFileSizeLimitFiresNoEventAndLeavesNoP
     enum class After { Unchanged, Written };
     struct Case {
         const char* Name;
-        bool Tagged;         // the file ends with a tag, so the trailer is written over it
-        long LimitFromEnd;   // the size limit, relative to the file's length
+        bool Tagged;       // the file ends with a tag, so the trailer is written over it
+        long LimitFromEnd; // the size limit, relative to the file's length
         mode_t Mode;
         int Exit;
         After Result;

@@ -164,21 +164,18 @@ TEST(ID3TagV1Fault, FileChangedBetweenTheTwoOpensIsWrittenAsItIsAtTheWrite)
     };
     const std::vector<Case> cases = {
         {"50 bytes appended after the old tag", body + oldTag,
-         [](const std::string& Path) {
-             std::ofstream(Path, std::ios::binary | std::ios::app) << std::string(50, 'z');
-         },
+         [](const std::string& Path) { std::ofstream(Path, std::ios::binary | std::ios::app) << std::string(50, 'z'); },
          Event, body + oldTag + std::string(50, 'z') + NewTrailer()},
         {"file with a tag cut to 100 bytes", body + oldTag,
          [](const std::string& Path) { std::filesystem::resize_file(Path, 100); }, Event,
          body.substr(0, 100) + NewTrailer()},
         {"a tag appended to a file without one", body,
-         [&oldTag](const std::string& Path) { std::ofstream(Path, std::ios::binary | std::ios::app) << oldTag; },
-         Event, body + NewTrailer()},
+         [&oldTag](const std::string& Path) { std::ofstream(Path, std::ios::binary | std::ios::app) << oldTag; }, Event,
+         body + NewTrailer()},
         {"the tag removed from a file", body + oldTag,
          [&body](const std::string& Path) { std::filesystem::resize_file(Path, body.size()); }, Event,
          body + NewTrailer()},
-        {"file deleted", body + oldTag, [](const std::string& Path) { std::filesystem::remove(Path); }, OpenError,
-         "-"},
+        {"file deleted", body + oldTag, [](const std::string& Path) { std::filesystem::remove(Path); }, OpenError, "-"},
         {"file replaced by a folder", body,
          [](const std::string& Path) {
              std::filesystem::remove(Path);
@@ -235,9 +232,9 @@ TEST(ID3TagV1Fault, PathThatNamesAnotherFileAtTheWriteOpenIsAnOpenErrorAndTouche
     enum class TPath { Symlink, HardLink };
     struct Case {
         const char* Name;
-        TPath Path;    // the song's path: a symlink to song.mp3, or a second name of it
-        mode_t Song;   // the song's mode
-        mode_t Other;  // the mode of the file put in its place
+        TPath Path;   // the song's path: a symlink to song.mp3, or a second name of it
+        mode_t Song;  // the song's mode
+        mode_t Other; // the mode of the file put in its place
     };
     const std::vector<Case> cases = {
         {"symlink of a read-only song swapped to a writable file", TPath::Symlink, 0444, 0644},

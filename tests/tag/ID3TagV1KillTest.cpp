@@ -127,8 +127,7 @@ bool RunAndKill(const TempDir& Dir, int ReadyAfter, std::chrono::microseconds De
         ::kill(pid, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (n != 1) {
         Problem = "tag_kill_target ended before it was ready, status " + std::to_string(status);
         return false;
@@ -151,8 +150,8 @@ TEST(ID3TagV1Kill, UpdateKilledAtRandomMomentsLeavesEveryFileOldOrCompletelyNew)
         const std::vector<TOldFile> files = WriteFiles(dir, random);
         const int ready = readyAfter(random);
         const auto wait = std::chrono::microseconds(delay(random));
-        SCOPED_TRACE(testing::Message() << "round " << round << ": killed " << wait.count() << " us after "
-                                        << ready << " files");
+        SCOPED_TRACE(testing::Message() << "round " << round << ": killed " << wait.count() << " us after " << ready
+                                        << " files");
         std::string problem;
         ASSERT_TRUE(RunAndKill(dir, ready, wait, problem)) << problem;
 
@@ -163,7 +162,7 @@ TEST(ID3TagV1Kill, UpdateKilledAtRandomMomentsLeavesEveryFileOldOrCompletelyNew)
             const TOldFile& old = files[static_cast<std::size_t>(i)];
             const std::string now = ReadFile(dir / FileName(i));
             const bool isNew = now.size() == old.Body + 128 && now.compare(0, old.Body, old.Bytes, 0, old.Body) == 0 &&
-                               now.compare(old.Body, 128, newTrailer) == 0;
+                now.compare(old.Body, 128, newTrailer) == 0;
             const bool isOld = now == old.Bytes;
             if (isNew && changed == i)
                 ++changed;
@@ -175,8 +174,8 @@ TEST(ID3TagV1Kill, UpdateKilledAtRandomMomentsLeavesEveryFileOldOrCompletelyNew)
         EXPECT_EQ(wrong, 0);
         EXPECT_GE(changed, ready) << "files the program had reported as updated are not";
         // How far each round got, in the test's XML report.
-        RecordProperty("round" + std::to_string(round), std::to_string(ready) + " reported, " +
-                                                            std::to_string(changed) + " written");
+        RecordProperty("round" + std::to_string(round),
+                       std::to_string(ready) + " reported, " + std::to_string(changed) + " written");
         if (changed < FileCount)
             killedMidRun = true;
     }

@@ -75,10 +75,7 @@ protected:
     }
 
     // Loads a file of 200 body bytes and the trailer.
-    void Load(const Trailer& T)
-    {
-        Tag.LoadFromFile(WriteMp3(Dir / "song.mp3", 200, T));
-    }
+    void Load(const Trailer& T) { Tag.LoadFromFile(WriteMp3(Dir / "song.mp3", 200, T)); }
 
     TempDir Dir;
     TID3TagV1 Tag{nullptr};
@@ -209,7 +206,9 @@ TEST_F(ID3TagV1Read, YearIsTheNumberInItsFourBytesModulo65536)
         {"12a4", 0},
         {"    ", 0},
         {"-\0\0\0"s, 0},
-        {"1\0" "99"s, 1},
+        {"1\0"
+         "99"s,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Bytes));
@@ -295,8 +294,8 @@ TEST_F(ID3TagV1Read, NamesThatAreNotExistingMp3FilesAreSkippedWithoutEventOrChan
     std::filesystem::create_symlink(Dir / "nowhere.mp3", Dir / "dangling.mp3");
     ASSERT_EQ(::mkfifo((Dir / "pipe.mp3").c_str(), 0644), 0);
 
-    for (const std::string name : {"missing.mp3", "song.mp3.bak", "song.wav", "song.mp3 ", "song", "song.mp",
-                                   "x.mp3", "dir.mp3/song", "dangling.mp3", "pipe.mp3", "nofolder/song.mp3"}) {
+    for (const std::string name : {"missing.mp3", "song.mp3.bak", "song.wav", "song.mp3 ", "song", "song.mp", "x.mp3",
+                                   "dir.mp3/song", "dangling.mp3", "pipe.mp3", "nofolder/song.mp3"}) {
         SCOPED_TRACE(name);
         EXPECT_NO_THROW(Tag.LoadFromFile(Dir / name));
         ExpectOldTag(Tag);

@@ -195,8 +195,9 @@ TEST_F(ID3TagV1Update, ReadOnlyFileIsWrittenByItsOwnerWithoutPrivileges)
     }
 
     const int exit = RunInChild([&] {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
-                     ::setresuid(user, user, user) != 0))
+        if (root &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+             ::setresuid(user, user, user) != 0))
             return int(NoUser);
         Tag.UpdateFile(path);
         return int(Events.Updates == 1 ? Event : NoEvent);

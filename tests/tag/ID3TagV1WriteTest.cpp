@@ -192,8 +192,17 @@ TEST(ID3TagV1Writers, GenreFrom0To147IsStoredAnythingElseAs255)
         int Value;
         int Stored;
     };
-    for (const Case c : std::vector<Case>{{0, 0}, {1, 1}, {18, 18}, {146, 146}, {147, 147}, {148, 255},
-                                          {200, 255}, {255, 255}, {256, 255}, {18 + 256, 255}, {-1, 255},
+    for (const Case c : std::vector<Case>{{0, 0},
+                                          {1, 1},
+                                          {18, 18},
+                                          {146, 146},
+                                          {147, 147},
+                                          {148, 255},
+                                          {200, 255},
+                                          {255, 255},
+                                          {256, 255},
+                                          {18 + 256, 255},
+                                          {-1, 255},
                                           {INT_MIN, 255}}) {
         SCOPED_TRACE(c.Value);
         TID3TagV1 tag(nullptr);
@@ -216,7 +225,7 @@ TEST(ID3TagV1Trailer, FieldsStandLeftAlignedAndZeroPadded)
     tag.SetGenre(18);
 
     const std::string expected = "TAG" + Padded("Title") + Padded("Artist") + Padded("Album") + "2002" +
-                                 Padded("Comment", 28) + "\0\x07\x12"s;
+        Padded("Comment", 28) + "\0\x07\x12"s;
     ASSERT_EQ(expected.size(), 128u);
     EXPECT_EQ(tag.TrailerBytes(), expected);
     EXPECT_EQ(WrittenTrailer(tag, dir), expected);
@@ -229,8 +238,8 @@ TEST(ID3TagV1Trailer, YearIsWrittenAsDigitsWithoutLeadingZeros)
         int Year;
         std::string Bytes;
     };
-    for (const Case& c : std::vector<Case>{{0, "0\0\0\0"s}, {7, "7\0\0\0"s}, {42, "42\0\0"s}, {2002, "2002"},
-                                           {9999, "9999"}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, "0\0\0\0"s}, {7, "7\0\0\0"s}, {42, "42\0\0"s}, {2002, "2002"}, {9999, "9999"}}) {
         SCOPED_TRACE(c.Year);
         TID3TagV1 tag(nullptr);
         tag.SetYear(c.Year);
@@ -291,7 +300,8 @@ TEST(ID3TagV1Trailer, LoadedTagIsWrittenBackByteForByte)
     const std::vector<Case> cases = {
         {"v1.1", make("Song", "2002", "Comment", 7, 18)},
         {"v1.0 with 30-byte comment", make("Song", "1999", c30, std::nullopt, 0)},
-        {"blank padding and inner zero", make(std::string("AB\0CD", 5) + std::string(25, ' '), "2002", "  c  ", 1, 200)},
+        {"blank padding and inner zero",
+         make(std::string("AB\0CD", 5) + std::string(25, ' '), "2002", "  c  ", 1, 200)},
         {"year -1 with 30-byte comment", make("Song", "-1\0\0"s, c30, std::nullopt, 147)},
         {"year -999", make("Song", "-999", c30, std::nullopt, 255)},
         {"year -12 with track", make("Song", "-12\0"s, "c", 3, 255)},

@@ -24,7 +24,7 @@ TEST(IsMp3Name, TheExtensionIsDotMp3InAnyCase)
         {"/music/a.mp3.txt", false},
         {"/music/a.mp4", false},
         {"/music/amp3", false},
-        {"/music/a.mp3/", false},   // a folder
+        {"/music/a.mp3/", false},      // a folder
         {"/music/x.mp3/notes", false}, // the dot belongs to a folder
         {"/home/u/.bashrc", false},
         {"/home/u/.ssh/authorized_keys", false},

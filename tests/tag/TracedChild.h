@@ -27,10 +27,10 @@ inline constexpr int KilledAtStop = -3;
 // One stop of the traced child: the entry of a system call, or its return.
 struct TSyscallStop {
     pid_t Pid;
-    bool Entry;                    // false: the call has returned
-    long Number;                   // the call's number (SYS_...), also at its return
+    bool Entry;                        // false: the call has returned
+    long Number;                       // the call's number (SYS_...), also at its return
     std::array<std::uint64_t, 6> Args; // the call's arguments, also at its return
-    std::int64_t Result;           // at the return: its result, -errno on failure
+    std::int64_t Result;               // at the return: its result, -errno on failure
 
     // What the child's descriptor Fd names now ("" when it has none).
     std::string Descriptor(std::uint64_t Fd) const

@@ -35,8 +35,8 @@ TEST(TrailerFormat, HeaderIsExactlyTagAtTheStart)
         std::string Header;
         bool Tag;
     };
-    for (const Case& c : std::vector<Case>{{"TAG", true}, {"tag", false}, {"TAg", false}, {"XTA", false},
-                                           {"\0\0\0"s, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"TAG", true}, {"tag", false}, {"TAg", false}, {"XTA", false}, {"\0\0\0"s, false}}) {
         Trailer t;
         t.Header = c.Header;
         EXPECT_EQ(HasTagHeader(BytesOf(t.Bytes())), c.Tag) << c.Header;
@@ -100,8 +100,8 @@ TEST(TrailerFormat, YearIsTheNumberInItsFourBytesModulo65536)
         std::uint16_t Year;
     };
     const std::vector<Case> cases = {
-        {"2002", 2002}, {"199\0"s, 199},  {"0\0\0\0"s, 0}, {"\0\0\0\0"s, 0},     {"199 ", 0},
-        {"-1\0\0"s, 65535}, {" 42\0"s, 42}, {"19a9", 0},     {"$FF\0"s, 255}, {"0007", 7},
+        {"2002", 2002},     {"199\0"s, 199}, {"0\0\0\0"s, 0}, {"\0\0\0\0"s, 0}, {"199 ", 0},
+        {"-1\0\0"s, 65535}, {" 42\0"s, 42},  {"19a9", 0},     {"$FF\0"s, 255},  {"0007", 7},
     };
     for (const Case& c : cases) {
         std::string s = Trailer{}.Bytes();

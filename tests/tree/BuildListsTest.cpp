@@ -21,7 +21,7 @@ namespace {
 bool IsNameByte(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '/' || c == '-' || c == '@';
+        c == '/' || c == '-' || c == '@';
 }
 
 // The text holds Word as a whole name: not as part of a longer one.
@@ -59,7 +59,7 @@ std::vector<std::string> UnlistedSources(const fs::path& Top)
             const std::string List = BuildList(Folder);
             const std::string Relative = fs::relative(Source, Folder).generic_string();
             Listed = NamesWord(List, Relative) ||
-                     (Source.parent_path() == Folder && NamesWord(List, Source.stem().string()));
+                (Source.parent_path() == Folder && NamesWord(List, Source.stem().string()));
             if (Folder == Top || !Folder.has_parent_path())
                 break;
         }
@@ -90,12 +90,11 @@ TEST(BuildLists, AFileNoListNamesIsFoundAndNamedFilesAreNot)
     const fs::path Top = fs::path(Dir.Path()) / "src";
     fs::create_directories(Top / "lib" / "deep");
     fs::create_directories(Top / "progs");
-    for (const char* Name : {"lib/a.cpp", "lib/b.cpp", "lib/ab.cpp", "lib/deep/c.cpp", "lib/deep/d.cpp",
-                             "progs/one.cpp", "progs/two.cpp"})
+    for (const char* Name :
+         {"lib/a.cpp", "lib/b.cpp", "lib/ab.cpp", "lib/deep/c.cpp", "lib/deep/d.cpp", "progs/one.cpp", "progs/two.cpp"})
         fixture::WriteFile((Top / Name).string(), "");
     // b.cpp only in a comment, ab.cpp only as part of a longer name.
-    fixture::WriteFile((Top / "lib" / "CMakeLists.txt").string(),
-                       "add_library(l a.cpp deep/c.cpp xab.cpp) # b.cpp\n");
+    fixture::WriteFile((Top / "lib" / "CMakeLists.txt").string(), "add_library(l a.cpp deep/c.cpp xab.cpp) # b.cpp\n");
     fixture::WriteFile((Top / "lib" / "deep" / "CMakeLists.txt").string(), "target_sources(l PRIVATE d.cpp)\n");
     fixture::WriteFile((Top / "progs" / "CMakeLists.txt").string(),
                        "foreach(name IN ITEMS one)\n  add_executable(${name} ${name}.cpp)\nendforeach()\n");

@@ -24,9 +24,8 @@ std::vector<std::string> ForbiddenCoreIncludes(std::string_view Text)
     for (auto it = std::sregex_iterator(Code.begin(), Code.end(), Include); it != std::sregex_iterator(); ++it) {
         const std::string Name = (*it)[2];
         const bool Allowed = (*it)[1] == "<"
-                                 ? !(Name.starts_with("Q") || Name.starts_with("qt") || Name.starts_with("Qt"))
-                                 : (Name.starts_with("core/") || Name.starts_with("tag/") ||
-                                    Name.starts_with("platform/system/"));
+            ? !(Name.starts_with("Q") || Name.starts_with("qt") || Name.starts_with("Qt"))
+            : (Name.starts_with("core/") || Name.starts_with("tag/") || Name.starts_with("platform/system/"));
         if (!Allowed)
             Found.push_back(Name);
     }
@@ -48,15 +47,17 @@ TEST_P(CoreIncludes, OfAText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoreIncludes,
-    ::testing::Values(
-        TIncludeCase{"Allowed", "#include <string>\n#include \"core/A.h\"\n#include \"tag/ID3TagV1.h\"\n"
-                                "#include \"platform/system/Paths.h\"\n",
-                     {}},
-        TIncludeCase{"Qt", "#include <QString>\n# include <QtCore/QList>\n#include <qt6/QtCore/qglobal.h>\n",
-                     {"QString", "QtCore/QList", "qt6/QtCore/qglobal.h"}},
-        TIncludeCase{"WindowAndFramework", "#include \"app/Unit1.h\"\n#include \"platform/ui/ListView.h\"\n",
-                     {"app/Unit1.h", "platform/ui/ListView.h"}},
-        TIncludeCase{"InAComment", "// #include <QString>\n/* #include \"app/Unit1.h\" */\n", {}}),
+    ::testing::Values(TIncludeCase{"Allowed",
+                                   "#include <string>\n#include \"core/A.h\"\n#include \"tag/ID3TagV1.h\"\n"
+                                   "#include \"platform/system/Paths.h\"\n",
+                                   {}},
+                      TIncludeCase{"Qt",
+                                   "#include <QString>\n# include <QtCore/QList>\n#include <qt6/QtCore/qglobal.h>\n",
+                                   {"QString", "QtCore/QList", "qt6/QtCore/qglobal.h"}},
+                      TIncludeCase{"WindowAndFramework",
+                                   "#include \"app/Unit1.h\"\n#include \"platform/ui/ListView.h\"\n",
+                                   {"app/Unit1.h", "platform/ui/ListView.h"}},
+                      TIncludeCase{"InAComment", "// #include <QString>\n/* #include \"app/Unit1.h\" */\n", {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(CoreIncludes, SourcesOfTheCoreIncludeNeitherQtNorTheWindow)

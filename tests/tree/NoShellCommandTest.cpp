@@ -40,7 +40,8 @@ const std::vector<std::unique_ptr<TPattern>>& PatternsFor(TLanguage Language)
         {"sh -c", WORD_START "sh[[:space:]]+-c([^[:alnum:]_]|$)"},
         {"QProcess command line", WORD_START "(startCommand|splitCommand)[[:space:]]*\\("},
         {"QProcess command line",
-         WORD_START "(start|startDetached|execute)[[:space:]]*\\([[:space:]]*\"[^\"]*[[:space:]][^\"]*\"[[:space:]]*\\)"},
+         WORD_START
+         "(start|startDetached|execute)[[:space:]]*\\([[:space:]]*\"[^\"]*[[:space:]][^\"]*\"[[:space:]]*\\)"},
     });
     static const auto script = make({
         {"sh -c", WORD_START "(ba|da|z|k)?sh[[:space:]]+-c([^[:alnum:]_]|$)"},
@@ -107,7 +108,7 @@ TEST(NoShellCommand, CppMatcherFindsCommandStringsAndNothingElse)
         {R"~(int x = 1; // never system("ls") here)~", false},
         {R"~(/* popen( */ int x = 2;)~", false},
         {R"~(const char* u = "http://host/x"; std::system(u);)~", true}, // "//" inside a string is no comment
-        {R"~(char q = '"'; std::system(q);)~", true},                     // nor is a quote character a string
+        {R"~(char q = '"'; std::system(q);)~", true},                    // nor is a quote character a string
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);

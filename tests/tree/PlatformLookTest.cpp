@@ -30,8 +30,10 @@ const std::vector<std::unique_ptr<TPattern>>& AccentPatterns()
         std::vector<std::unique_ptr<TPattern>> list;
         list.push_back(std::make_unique<TPattern>(
             "accent as RGB", "(^|[^0-9])64[[:space:]]*,[[:space:]]*192[[:space:]]*,[[:space:]]*255([^0-9]|$)"));
-        list.push_back(std::make_unique<TPattern>("accent as 0xRRGGBB", HEX_START "0x([0-9a-f]{2})?40c0ff" HEX_END, true));
-        list.push_back(std::make_unique<TPattern>("accent as 0xBBGGRR", HEX_START "0x([0-9a-f]{2})?ffc040" HEX_END, true));
+        list.push_back(
+            std::make_unique<TPattern>("accent as 0xRRGGBB", HEX_START "0x([0-9a-f]{2})?40c0ff" HEX_END, true));
+        list.push_back(
+            std::make_unique<TPattern>("accent as 0xBBGGRR", HEX_START "0x([0-9a-f]{2})?ffc040" HEX_END, true));
         list.push_back(std::make_unique<TPattern>("accent as #RRGGBB", "#40c0ff" HEX_END, true));
         return list;
     }();
@@ -52,8 +54,8 @@ const TPattern& CyrillicCodePage()
 // The units that turn a character set into its code-page table.
 bool MayNameCodePages(std::string_view Path)
 {
-    for (std::string_view unit : {"src/platform/system/CodePages.h", "src/platform/system/CodePages.cpp",
-                                  "src/platform/ui/CharSet.cpp"})
+    for (std::string_view unit :
+         {"src/platform/system/CodePages.h", "src/platform/system/CodePages.cpp", "src/platform/ui/CharSet.cpp"})
         if (Path == unit)
             return true;
     return false;

@@ -29,23 +29,21 @@ TEST_P(IncludeCyclesOf, AGraph)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IncludeCyclesOf,
-    ::testing::Values(
-        TCyclesCase{"Empty", {}, {}},
-        TCyclesCase{"Chain", {{"A", {"B"}}, {"B", {"C"}}, {"C", {}}}, {}},
-        TCyclesCase{"Diamond", {{"A", {"B", "C"}}, {"B", {"D"}}, {"C", {"D"}}, {"D", {}}}, {}},
-        TCyclesCase{"TwoUnits", {{"A", {"B"}}, {"B", {"A"}}}, {"A -> B -> A"}},
-        TCyclesCase{"ThroughALeafAndBack",
-                    {{"App", {"Boxes", "Shell"}}, {"Boxes", {"App"}}, {"Shell", {}}},
-                    {"App -> Boxes -> App"}},
-        // The shortest way round, and every unit of the circle named.
-        TCyclesCase{"LongCircleWithAShortcut",
-                    {{"A", {"B"}}, {"B", {"C"}}, {"C", {"D", "A"}}, {"D", {"A"}}},
-                    {"A -> B -> C -> A (one circle of 4 units: A B C D)"}},
-        TCyclesCase{"TwoSeparateCircles",
-                    {{"A", {"B"}}, {"B", {"A"}}, {"C", {"D"}}, {"D", {"C", "A"}}},
-                    {"A -> B -> A", "C -> D -> C"}},
-        // An edge to a unit of another folder is no part of the graph.
-        TCyclesCase{"EdgeLeavingTheGraph", {{"A", {"Elsewhere"}}}, {}}),
+    ::testing::Values(TCyclesCase{"Empty", {}, {}}, TCyclesCase{"Chain", {{"A", {"B"}}, {"B", {"C"}}, {"C", {}}}, {}},
+                      TCyclesCase{"Diamond", {{"A", {"B", "C"}}, {"B", {"D"}}, {"C", {"D"}}, {"D", {}}}, {}},
+                      TCyclesCase{"TwoUnits", {{"A", {"B"}}, {"B", {"A"}}}, {"A -> B -> A"}},
+                      TCyclesCase{"ThroughALeafAndBack",
+                                  {{"App", {"Boxes", "Shell"}}, {"Boxes", {"App"}}, {"Shell", {}}},
+                                  {"App -> Boxes -> App"}},
+                      // The shortest way round, and every unit of the circle named.
+                      TCyclesCase{"LongCircleWithAShortcut",
+                                  {{"A", {"B"}}, {"B", {"C"}}, {"C", {"D", "A"}}, {"D", {"A"}}},
+                                  {"A -> B -> C -> A (one circle of 4 units: A B C D)"}},
+                      TCyclesCase{"TwoSeparateCircles",
+                                  {{"A", {"B"}}, {"B", {"A"}}, {"C", {"D"}}, {"D", {"C", "A"}}},
+                                  {"A -> B -> A", "C -> D -> C"}},
+                      // An edge to a unit of another folder is no part of the graph.
+                      TCyclesCase{"EdgeLeavingTheGraph", {{"A", {"Elsewhere"}}}, {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(IncludedUnits, OnlyIncludesOfTheFolderOutsideComments)
@@ -81,8 +79,8 @@ TEST(ReadIncludeGraph, AHeaderAndItsSourceAreOneUnit)
 
 TEST(PlatformUi, TheUnitsFormNoCircle)
 {
-    const TIncludeGraph graph =
-        ReadIncludeGraph(std::filesystem::path(LARKSPUR_SOURCE_DIR) / "src/platform/ui", "platform/ui/");
+    const TIncludeGraph graph = ReadIncludeGraph(std::filesystem::path(LARKSPUR_SOURCE_DIR) / "src/platform/ui",
+                                                 "platform/ui/");
     // The scan must have read the layer: known units and one known include.
     ASSERT_TRUE(graph.contains("ListView") && graph.contains("Form")) << "src/platform/ui was not read";
     EXPECT_TRUE(graph.at("ListView").contains("Canvas"));

@@ -116,7 +116,8 @@ constexpr bool HasNoDuplicates(const ReverseTable& r)
             return false;
     return true;
 }
-static_assert(HasNoDuplicates(Cp1251Reverse) && HasNoDuplicates(Cp1252Reverse), "a code page maps two bytes to one character");
+static_assert(HasNoDuplicates(Cp1251Reverse) && HasNoDuplicates(Cp1252Reverse),
+              "a code page maps two bytes to one character");
 
 char FromUnicode(const ReverseTable& r, char32_t c)
 {
@@ -133,7 +134,10 @@ char FromUnicode(const ReverseTable& r, char32_t c)
     return lo < r.size() && r[lo].Char == c ? static_cast<char>(r[lo].Byte) : '?';
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Decodes one well-formed UTF-8 sequence at S[i] (shortest form only, no
 // surrogates, nothing above U+10FFFF). Size 0 means the byte at S[i] does not

@@ -8,9 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-EFOpenError::EFOpenError(const std::string& Path) : std::runtime_error("Cannot open file " + Path)
-{
-}
+EFOpenError::EFOpenError(const std::string& Path) : std::runtime_error("Cannot open file " + Path) {}
 
 namespace {
 
@@ -139,8 +137,11 @@ TFileStream::~TFileStream()
 }
 
 TFileStream::TFileStream(TFileStream&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FMode(Other.FMode), FSizeAtOpen(Other.FSizeAtOpen),
-      FDevice(Other.FDevice), FInode(Other.FInode)
+    : FHandle(std::exchange(Other.FHandle, -1)),
+      FMode(Other.FMode),
+      FSizeAtOpen(Other.FSizeAtOpen),
+      FDevice(Other.FDevice),
+      FInode(Other.FInode)
 {
 }
 
@@ -167,7 +168,8 @@ std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 std::ptrdiff_t TFileStream::Read(void* Buffer, std::size_t Count)
 {
     char* bytes = static_cast<char*>(Buffer);
-    return Transfer(TDirection::Read, Count, [&](std::size_t Done) { return ::read(FHandle, bytes + Done, Count - Done); });
+    return Transfer(TDirection::Read, Count,
+                    [&](std::size_t Done) { return ::read(FHandle, bytes + Done, Count - Done); });
 }
 
 std::ptrdiff_t TFileStream::Write(const void* Buffer, std::size_t Count)
@@ -181,7 +183,8 @@ std::ptrdiff_t TFileStream::ReadAt(void* Buffer, std::size_t Count, std::int64_t
 {
     char* bytes = static_cast<char*>(Buffer);
     return Transfer(TDirection::Read, Count, [&](std::size_t Done) {
-        return ::pread(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+        return ::pread(FHandle, bytes + Done, Count - Done,
+                       static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
     });
 }
 
@@ -189,7 +192,8 @@ std::ptrdiff_t TFileStream::WriteAt(const void* Buffer, std::size_t Count, std::
 {
     const char* bytes = static_cast<const char*>(Buffer);
     return Transfer(TDirection::Write, Count, [&](std::size_t Done) {
-        return ::pwrite(FHandle, bytes + Done, Count - Done, static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
+        return ::pwrite(FHandle, bytes + Done, Count - Done,
+                        static_cast<off_t>(Offset + static_cast<std::int64_t>(Done)));
     });
 }
 

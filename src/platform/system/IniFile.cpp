@@ -212,8 +212,7 @@ void TIniFile::Grow() const
 
 bool TIniFile::Add(const TEntry& Entry) const
 {
-    if (FEntries.size() >= MaxEntries ||
-        Find(Entry.IsSection, Entry.Section, Text(Entry.Name), Entry.Hash) != None)
+    if (FEntries.size() >= MaxEntries || Find(Entry.IsSection, Entry.Section, Text(Entry.Name), Entry.Hash) != None)
         return false;
     FEntries.push_back(Entry);
     if (FEntries.size() * 2 > FSlots.size()) {

@@ -162,6 +162,6 @@ private:
     // says, hence mutable.
     mutable bool FIndexed = false;
     mutable std::vector<TEntry> FEntries;
-    mutable std::vector<std::uint32_t> FSlots;              // entry index + 1, 0 when free; a power of two long
+    mutable std::vector<std::uint32_t> FSlots;               // entry index + 1, 0 when free; a power of two long
     mutable std::vector<std::vector<std::string>> FSections; // each section's key names, in file order
 };

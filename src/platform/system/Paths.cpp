@@ -31,8 +31,10 @@ bool SameTextAscii(std::string_view A, std::string_view B)
         return false;
     for (std::size_t i = 0; i < A.size(); ++i) {
         char a = A[i], b = B[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<char>(b - 'A' + 'a');
         if (a != b)
             return false;
     }

@@ -15,7 +15,7 @@ std::optional<std::string> ReadAll(TFileStream& Stream)
             return std::nullopt;
         have += static_cast<std::size_t>(n);
         if (static_cast<std::size_t>(n) < request)
-            break; // Read only ends short at the end of the file
+            break;      // Read only ends short at the end of the file
         request = have; // the file grew while being read: double the buffer
     }
     bytes.resize(have);

@@ -1,8 +1,11 @@
 #include "platform/system/Trim.h"
 
 namespace {
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsTrimmed(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
 }
+} // namespace
 
 std::string_view TrimView(std::string_view S)
 {

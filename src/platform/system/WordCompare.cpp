@@ -4,7 +4,10 @@
 
 namespace {
 
-bool IsPassedOver(unsigned char c) { return c == '-' || c == '\''; }
+bool IsPassedOver(unsigned char c)
+{
+    return c == '-' || c == '\'';
+}
 
 // The weight of a byte that is not passed over: signs, then digits, then
 // letters (either case alike), then the bytes from 128 up.

@@ -50,10 +50,7 @@ private:
 
 } // namespace
 
-TCanvas::TCanvas(QPainter& Painter)
-    : FPainter(Painter), FFont(Painter.font())
-{
-}
+TCanvas::TCanvas(QPainter& Painter) : FPainter(Painter), FFont(Painter.font()) {}
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int XRadius, int YRadius)
 {

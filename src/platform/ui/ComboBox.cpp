@@ -193,6 +193,7 @@ void TComboBox::paintEvent(QPaintEvent*)
     Painter.setPen(TextColour);
     Painter.setFont(font());
     const QRect Inner = TextRect.adjusted(2, 0, -2, 0);
-    Painter.drawText(Inner, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(currentIndex() >= 0 ? currentText() : QString(), Qt::ElideRight, Inner.width()));
+    Painter.drawText(
+        Inner, Qt::AlignLeft | Qt::AlignVCenter,
+        fontMetrics().elidedText(currentIndex() >= 0 ? currentText() : QString(), Qt::ElideRight, Inner.width()));
 }

@@ -240,8 +240,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* Event)
 void TEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
     // The middle button pastes the primary selection, within the limit too.
-    if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-        !isReadOnly()) {
+    if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
         deselect();
         PasteText(QClipboard::Selection);
         Event->accept();

@@ -30,13 +30,18 @@ private:
     TCanvas*& FSlot;
 };
 
-bool HasControl(Qt::KeyboardModifiers Modifiers) { return Modifiers.testFlag(Qt::ControlModifier); }
-bool HasShift(Qt::KeyboardModifiers Modifiers) { return Modifiers.testFlag(Qt::ShiftModifier); }
+bool HasControl(Qt::KeyboardModifiers Modifiers)
+{
+    return Modifiers.testFlag(Qt::ControlModifier);
+}
+bool HasShift(Qt::KeyboardModifiers Modifiers)
+{
+    return Modifiers.testFlag(Qt::ShiftModifier);
+}
 
 } // namespace
 
-TListView::TListView(QWidget* Parent)
-    : QAbstractScrollArea(Parent)
+TListView::TListView(QWidget* Parent) : QAbstractScrollArea(Parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -104,20 +109,21 @@ void TListView::UpdateScrollBarLook()
     setPalette(palette);
 
     // The groove a shade lighter than the list, so that it shows on black.
-    const QString groove =
-        QColor(std::min(255, FColor.red() + 28), std::min(255, FColor.green() + 28), std::min(255, FColor.blue() + 28))
-            .name();
-    const QString sheet = QStringLiteral(
-        "QScrollBar { background: %1; border: none; margin: 0; }"
-        "QScrollBar:vertical { width: 10px; }"
-        "QScrollBar:horizontal { height: 10px; }"
-        "QScrollBar::handle { background: #6a6a6a; border: none; }"
-        "QScrollBar::handle:hover { background: #8a8a8a; }"
-        "QScrollBar::handle:vertical { min-height: 16px; }"
-        "QScrollBar::handle:horizontal { min-width: 16px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(groove);
+    const QString groove = QColor(std::min(255, FColor.red() + 28), std::min(255, FColor.green() + 28),
+                                  std::min(255, FColor.blue() + 28))
+                               .name();
+    const QString sheet =
+        QStringLiteral(
+            "QScrollBar { background: %1; border: none; margin: 0; }"
+            "QScrollBar:vertical { width: 10px; }"
+            "QScrollBar:horizontal { height: 10px; }"
+            "QScrollBar::handle { background: #6a6a6a; border: none; }"
+            "QScrollBar::handle:hover { background: #8a8a8a; }"
+            "QScrollBar::handle:vertical { min-height: 16px; }"
+            "QScrollBar::handle:horizontal { min-width: 16px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(groove);
     verticalScrollBar()->setStyleSheet(sheet);
     horizontalScrollBar()->setStyleSheet(sheet);
 }
@@ -427,8 +433,7 @@ QRect TListView::ItemRect(int Item) const
 {
     if (!Valid(Item))
         return {};
-    return QRect(-horizontalScrollBar()->value(), (Item - TopItem()) * RowHeight, RowsWidth(),
-                 RowHeight);
+    return QRect(-horizontalScrollBar()->value(), (Item - TopItem()) * RowHeight, RowsWidth(), RowHeight);
 }
 
 QRect TListView::LabelRect(int Item) const
@@ -634,24 +639,12 @@ void TListView::keyPressEvent(QKeyEvent* Event)
     const int last = Count() - 1;
     const int focused = FFocused;
     switch (Event->key()) {
-    case Qt::Key_Up:
-        MoveTo(Valid(focused) ? std::max(0, focused - 1) : 0, modifiers);
-        break;
-    case Qt::Key_Down:
-        MoveTo(Valid(focused) ? std::min(last, focused + 1) : 0, modifiers);
-        break;
-    case Qt::Key_Home:
-        MoveTo(0, modifiers);
-        break;
-    case Qt::Key_End:
-        MoveTo(last, modifiers);
-        break;
-    case Qt::Key_PageUp:
-        MoveTo(PageTarget(false), modifiers);
-        break;
-    case Qt::Key_PageDown:
-        MoveTo(PageTarget(true), modifiers);
-        break;
+    case Qt::Key_Up: MoveTo(Valid(focused) ? std::max(0, focused - 1) : 0, modifiers); break;
+    case Qt::Key_Down: MoveTo(Valid(focused) ? std::min(last, focused + 1) : 0, modifiers); break;
+    case Qt::Key_Home: MoveTo(0, modifiers); break;
+    case Qt::Key_End: MoveTo(last, modifiers); break;
+    case Qt::Key_PageUp: MoveTo(PageTarget(false), modifiers); break;
+    case Qt::Key_PageDown: MoveTo(PageTarget(true), modifiers); break;
     case Qt::Key_Space:
         if (!Valid(focused))
             break;

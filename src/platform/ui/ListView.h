@@ -53,12 +53,10 @@ public:
     using TLVChangeEvent = std::function<void(TListView* Sender, int Item, TItemChange Change)>;
     // Draws one row. Sender->Canvas() is set to the list's font and font
     // colour and to a brush of the list's colour; Rect is ItemRect(Item).
-    using TLVDrawItemEvent =
-        std::function<void(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)>;
+    using TLVDrawItemEvent = std::function<void(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)>;
     using TClickEvent = std::function<void(TListView* Sender)>;
     // X and Y are in client coordinates.
-    using TMouseMoveEvent =
-        std::function<void(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+    using TMouseMoveEvent = std::function<void(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
     static constexpr int RowHeight = 14;
 
@@ -217,7 +215,10 @@ private:
     QColor FFontColor{Qt::white};
 
     unsigned FGeneration = 0;
-    TListViewEvents FAccessibleEvents{*this, [this] { return TListViewEvents::TRows{Count(), FFocused}; },
+    TListViewEvents FAccessibleEvents{*this,
+                                      [this] {
+                                          return TListViewEvents::TRows{Count(), FFocused};
+                                      },
                                       [this](int Item) { return IsSelected(Item); }};
 
     int FUpdateCount = 0;

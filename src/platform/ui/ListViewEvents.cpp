@@ -21,7 +21,8 @@ bool TListViewEvents::Listening()
     if (!FScheduled) {
         FScheduled = true;
         // Tied to the list: a list destroyed before the loop runs sends nothing.
-        QMetaObject::invokeMethod(&FList, [this] { Send(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &FList, [this] { Send(); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -30,9 +31,8 @@ TListViewEvents::TRowChange* TListViewEvents::Row(int Item)
 {
     if (FManyRows)
         return nullptr;
-    const auto found = std::find_if(FChanged.begin(), FChanged.end(), [Item](const TRowChange& Change) {
-        return Change.Item == Item;
-    });
+    const auto found = std::find_if(FChanged.begin(), FChanged.end(),
+                                    [Item](const TRowChange& Change) { return Change.Item == Item; });
     if (found != FChanged.end())
         return &*found;
     if (FChanged.size() < static_cast<size_t>(MostRowEvents))
@@ -143,8 +143,8 @@ void TListViewEvents::Send()
                     Emit(event);
                 }
                 if (Change.States.selected) {
-                    QAccessibleEvent event(&FList, FSelected(Change.Item) ? QAccessible::SelectionAdd
-                                                                          : QAccessible::SelectionRemove);
+                    QAccessibleEvent event(
+                        &FList, FSelected(Change.Item) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
                     event.setChild(Change.Item);
                     Emit(event);
                 }

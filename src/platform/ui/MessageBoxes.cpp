@@ -12,20 +12,22 @@ TMessageBox ErrorBox(std::string_view Title, std::string_view Message)
     // as a character after the full stop too.
     if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
         Text += '.';
-    return {TMsgDlgType::Error, SystemTextToUtf8(Title), std::move(Text),
-            {{"OK", TModalResult::Ok}}, 0, 0};
+    return {TMsgDlgType::Error, SystemTextToUtf8(Title), std::move(Text), {{"OK", TModalResult::Ok}}, 0, 0};
 }
 
 TMessageBox InformationBox(std::string_view Text)
 {
-    return {TMsgDlgType::Information, "Information", SystemTextToUtf8(Text),
-            {{"OK", TModalResult::Ok}}, 0, 0};
+    return {TMsgDlgType::Information, "Information", SystemTextToUtf8(Text), {{"OK", TModalResult::Ok}}, 0, 0};
 }
 
 TMessageBox ConfirmationBox(std::string_view Text)
 {
-    return {TMsgDlgType::Confirmation, "Confirm", SystemTextToUtf8(Text),
-            {{"&Yes", TModalResult::Yes}, {"&No", TModalResult::No}}, 0, 1};
+    return {TMsgDlgType::Confirmation,
+            "Confirm",
+            SystemTextToUtf8(Text),
+            {{"&Yes", TModalResult::Yes}, {"&No", TModalResult::No}},
+            0,
+            1};
 }
 
 namespace {

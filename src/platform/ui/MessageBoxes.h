@@ -22,8 +22,8 @@ struct TMessageBox {
     std::string Caption;
     std::string Text;
     std::vector<TMsgDlgButton> Buttons; // in the order shown, left to right
-    int DefaultButton; // chosen by Enter
-    int CancelButton;  // chosen by Escape
+    int DefaultButton;                  // chosen by Enter
+    int CancelButton;                   // chosen by Escape
 };
 
 // Where boxes are shown. The application installs the boxes on screen

@@ -84,8 +84,7 @@ QSize TPopupMenu::sizeHint() const
     return QMenu::sizeHint().expandedTo(FAtLeast);
 }
 
-TMenuItem::TMenuItem(const std::string& Caption, QObject* Parent)
-    : QWidgetAction(Parent), FCaption(Caption)
+TMenuItem::TMenuItem(const std::string& Caption, QObject* Parent) : QWidgetAction(Parent), FCaption(Caption)
 {
     // The entry is drawn by its owner; its text is what assistive technology
     // reads out. Each "&" is doubled, so that the text makes no shortcut

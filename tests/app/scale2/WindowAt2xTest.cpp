@@ -72,10 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    QRect(99, 204, 100, 18)},
                       TPictureCase{"deselectall", &TfrmMain::imgDeselectAll, ":/pictures/deselectall@2x.jpg",
                                    QRect(204, 204, 110, 18)},
-                      TPictureCase{"update", &TfrmMain::imgUpdate, ":/pictures/update@2x.jpg",
-                                   QRect(220, 350, 90, 18)},
-                      TPictureCase{"bottom", &TfrmMain::imgBottom, ":/pictures/bottom@2x.jpg",
-                                   QRect(0, 380, 320, 30)}),
+                      TPictureCase{"update", &TfrmMain::imgUpdate, ":/pictures/update@2x.jpg", QRect(220, 350, 90, 18)},
+                      TPictureCase{"bottom", &TfrmMain::imgBottom, ":/pictures/bottom@2x.jpg", QRect(0, 380, 320, 30)}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(WindowAt2x, TheIconHasA2xPicture)

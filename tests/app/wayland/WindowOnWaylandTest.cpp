@@ -59,7 +59,8 @@ protected:
             Form.edText->update();
             QCoreApplication::processEvents();
         }
-        QTest::qWaitFor([this] { return Form.size() == QSize(320, 410); });
+        // Only a wait: the tests check the size themselves.
+        static_cast<void>(QTest::qWaitFor([this] { return Form.size() == QSize(320, 410); }));
     }
 
     // Lists a tagged file and selects it, so that the property list shows
@@ -113,11 +114,10 @@ TEST_P(WindowOnWayland, KeepsTheOpenEditorAndItsText)
     EXPECT_EQ(Form.edText->Text(), "New title");
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, WindowOnWayland, ::testing::ValuesIn(Requests),
-                         [](const auto& Info) {
-                             std::string Name = Info.param.What;
-                             for (char& C : Name)
-                                 if (C == ' ')
-                                     C = '_';
-                             return Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, WindowOnWayland, ::testing::ValuesIn(Requests), [](const auto& Info) {
+    std::string Name = Info.param.What;
+    for (char& C : Name)
+        if (C == ' ')
+            C = '_';
+    return Name;
+});

@@ -52,16 +52,17 @@ TEST_P(Cp1252Test, MapsBothWays)
     ExpectBothWays(GetParam(), Cp1252ToUnicode, Cp1252ToUtf8, Utf8ToCp1252);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, Cp1252Test,
-    ::testing::Values(ByteCase{0x00, U'\0', "\0"sv}, ByteCase{0x41, U'A', "A"}, ByteCase{0x80, U'€', "€"},
-                      ByteCase{0x9F, U'Ÿ', "Ÿ"}, ByteCase{0x8A, U'Š', "Š"}, ByteCase{0x9C, U'œ', "œ"},
-                      ByteCase{0x83, U'ƒ', "ƒ"}, ByteCase{0x85, U'…', "…"}, ByteCase{0xA0, U'\u00A0', "\u00A0"},
-                      ByteCase{0xC0, U'À', "À"}, ByteCase{0xF6, U'ö', "ö"}, ByteCase{0xFF, U'ÿ', "ÿ"},
-                      // undefined: the C1 control of the same number
-                      ByteCase{0x81, U'\u0081', "\xC2\x81"}, ByteCase{0x8D, U'\u008D', "\xC2\x8D"},
-                      ByteCase{0x8F, U'\u008F', "\xC2\x8F"}, ByteCase{0x90, U'\u0090', "\xC2\x90"},
-                      ByteCase{0x9D, U'\u009D', "\xC2\x9D"}));
+INSTANTIATE_TEST_SUITE_P(Samples, Cp1252Test,
+                         ::testing::Values(ByteCase{0x00, U'\0', "\0"sv}, ByteCase{0x41, U'A', "A"},
+                                           ByteCase{0x80, U'€', "€"}, ByteCase{0x9F, U'Ÿ', "Ÿ"},
+                                           ByteCase{0x8A, U'Š', "Š"}, ByteCase{0x9C, U'œ', "œ"},
+                                           ByteCase{0x83, U'ƒ', "ƒ"}, ByteCase{0x85, U'…', "…"},
+                                           ByteCase{0xA0, U'\u00A0', "\u00A0"}, ByteCase{0xC0, U'À', "À"},
+                                           ByteCase{0xF6, U'ö', "ö"}, ByteCase{0xFF, U'ÿ', "ÿ"},
+                                           // undefined: the C1 control of the same number
+                                           ByteCase{0x81, U'\u0081', "\xC2\x81"}, ByteCase{0x8D, U'\u008D', "\xC2\x8D"},
+                                           ByteCase{0x8F, U'\u008F', "\xC2\x8F"}, ByteCase{0x90, U'\u0090', "\xC2\x90"},
+                                           ByteCase{0x9D, U'\u009D', "\xC2\x9D"}));
 
 std::string AllBytes()
 {
@@ -110,25 +111,30 @@ TEST_P(FromUtf8Test, GivesAQuestionMarkForWhatATableLacks)
     EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Cp1252);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FromUtf8Test,
-    ::testing::Values(FromUtf8Case{"", "", ""}, FromUtf8Case{"Song 1", "Song 1", "Song 1"},
-                      FromUtf8Case{"Björk", "Bj?rk", "Bj\xF6rk"}, FromUtf8Case{"Жанр №5", "\xC6\xE0\xED\xF0 \xB9" "5", "???? ?5"},
-                      FromUtf8Case{"€", "\x88", "\x80"}, FromUtf8Case{"a中b", "a?b", "a?b"},
-                      FromUtf8Case{"😀", "?", "?"},             // four bytes, one character
-                      FromUtf8Case{"\u0080", "?", "?"},        // a C1 control neither table holds
-                      FromUtf8Case{"\u0081", "?", "\x81"},     // stands for 1252's undefined 0x81
-                      FromUtf8Case{"\u0098", "\x98", "?"},     // stands for 1251's undefined 0x98
-                      FromUtf8Case{"\uFFFD", "?", "?"},
-                      // invalid UTF-8: a "?" for every byte not part of a valid sequence
-                      FromUtf8Case{"\xF6", "?", "?"}, FromUtf8Case{"a\xD0", "a?", "a?"},
-                      FromUtf8Case{"\xE2\x82", "??", "??"},          // "€" cut short
-                      FromUtf8Case{"\xE2\x82" "a", "??a", "??a"},
-                      FromUtf8Case{"\xC0\x80", "??", "??"},          // overlong zero byte
-                      FromUtf8Case{"\xE0\x80\xAF", "???", "???"},    // overlong "/"
-                      FromUtf8Case{"\xED\xA0\x80", "???", "???"},    // a surrogate
-                      FromUtf8Case{"\xF4\x90\x80\x80", "????", "????"}, // above U+10FFFF
-                      FromUtf8Case{"\x80Я", "?\xDF", "??"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FromUtf8Test,
+                         ::testing::Values(FromUtf8Case{"", "", ""}, FromUtf8Case{"Song 1", "Song 1", "Song 1"},
+                                           FromUtf8Case{"Björk", "Bj?rk", "Bj\xF6rk"},
+                                           FromUtf8Case{"Жанр №5",
+                                                        "\xC6\xE0\xED\xF0 \xB9"
+                                                        "5",
+                                                        "???? ?5"},
+                                           FromUtf8Case{"€", "\x88", "\x80"}, FromUtf8Case{"a中b", "a?b", "a?b"},
+                                           FromUtf8Case{"😀", "?", "?"},         // four bytes, one character
+                                           FromUtf8Case{"\u0080", "?", "?"},    // a C1 control neither table holds
+                                           FromUtf8Case{"\u0081", "?", "\x81"}, // stands for 1252's undefined 0x81
+                                           FromUtf8Case{"\u0098", "\x98", "?"}, // stands for 1251's undefined 0x98
+                                           FromUtf8Case{"\uFFFD", "?", "?"},
+                                           // invalid UTF-8: a "?" for every byte not part of a valid sequence
+                                           FromUtf8Case{"\xF6", "?", "?"}, FromUtf8Case{"a\xD0", "a?", "a?"},
+                                           FromUtf8Case{"\xE2\x82", "??", "??"}, // "€" cut short
+                                           FromUtf8Case{"\xE2\x82"
+                                                        "a",
+                                                        "??a", "??a"},
+                                           FromUtf8Case{"\xC0\x80", "??", "??"},             // overlong zero byte
+                                           FromUtf8Case{"\xE0\x80\xAF", "???", "???"},       // overlong "/"
+                                           FromUtf8Case{"\xED\xA0\x80", "???", "???"},       // a surrogate
+                                           FromUtf8Case{"\xF4\x90\x80\x80", "????", "????"}, // above U+10FFFF
+                                           FromUtf8Case{"\x80Я", "?\xDF", "??"}));
 
 struct SystemTextCase {
     std::string_view Bytes;
@@ -153,15 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemTextCase{"Bj\xF6rk", "Björk"}, SystemTextCase{"\x80", "€"}, SystemTextCase{"\x9F", "Ÿ"},
                       SystemTextCase{"\x81", "\u0081"}, SystemTextCase{"\xFF", "ÿ"},
                       // mixed: a lone byte next to a valid sequence
-                      SystemTextCase{"\xF6ö", "öö"}, SystemTextCase{"ö\xF6", "öö"}, SystemTextCase{"\xFF\xC3\xB6", "ÿö"},
+                      SystemTextCase{"\xF6ö", "öö"}, SystemTextCase{"ö\xF6", "öö"},
+                      SystemTextCase{"\xFF\xC3\xB6", "ÿö"},
                       // a lone continuation byte
                       SystemTextCase{"\xA9 2001", "© 2001"},
                       // cut-short sequences: each byte on its own
-                      SystemTextCase{"ab\xC3", "abÃ"}, SystemTextCase{"\xE2\x82", "â‚"}, SystemTextCase{"\xE2\x82x", "â‚x"},
-                      SystemTextCase{"\xF0\x9F\x98", "ðŸ˜"},
+                      SystemTextCase{"ab\xC3", "abÃ"}, SystemTextCase{"\xE2\x82", "â‚"},
+                      SystemTextCase{"\xE2\x82x", "â‚x"}, SystemTextCase{"\xF0\x9F\x98", "ðŸ˜"},
                       // overlong forms, surrogates and values above U+10FFFF: each byte on its own
                       SystemTextCase{"\xC0\xAF", "À¯"}, SystemTextCase{"\xC1\xBF", "Á¿"},
                       SystemTextCase{"\xE0\x80\xAF", "à€¯"}, SystemTextCase{"\xED\xA0\x80", "í\u00A0€"},
-                      SystemTextCase{"\xF4\x90\x80\x80", "ô\u0090€€"}, SystemTextCase{"\xF8\x88\x80\x80\x80", "øˆ€€€"}));
+                      SystemTextCase{"\xF4\x90\x80\x80", "ô\u0090€€"},
+                      SystemTextCase{"\xF8\x88\x80\x80\x80", "øˆ€€€"}));
 
 } // namespace

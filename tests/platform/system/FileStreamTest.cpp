@@ -63,19 +63,18 @@ TEST_P(ShareModeTest, TwoOpensInOneProcessSeeEachOther)
         ExpectOpenError(openSecond, Path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ShareModeTest,
-    ::testing::Values(ShareCase{TFileShare::DenyWrite, TFileShare::DenyWrite, true},
-                      ShareCase{TFileShare::DenyAll, TFileShare::DenyWrite, false},
-                      ShareCase{TFileShare::DenyWrite, TFileShare::DenyAll, false},
-                      ShareCase{TFileShare::DenyAll, TFileShare::DenyAll, false},
-                      ShareCase{TFileShare::DenyAll, TFileShare::DenyRead, false},
-                      ShareCase{TFileShare::DenyRead, TFileShare::DenyWrite, false},
-                      ShareCase{TFileShare::DenyWrite, TFileShare::DenyRead, false},
-                      // an open that denies nothing takes no lock and sees none
-                      ShareCase{TFileShare::DenyAll, TFileShare::DenyNone, true},
-                      ShareCase{TFileShare::DenyNone, TFileShare::DenyAll, true},
-                      ShareCase{TFileShare::DenyNone, TFileShare::DenyNone, true}));
+INSTANTIATE_TEST_SUITE_P(Pairs, ShareModeTest,
+                         ::testing::Values(ShareCase{TFileShare::DenyWrite, TFileShare::DenyWrite, true},
+                                           ShareCase{TFileShare::DenyAll, TFileShare::DenyWrite, false},
+                                           ShareCase{TFileShare::DenyWrite, TFileShare::DenyAll, false},
+                                           ShareCase{TFileShare::DenyAll, TFileShare::DenyAll, false},
+                                           ShareCase{TFileShare::DenyAll, TFileShare::DenyRead, false},
+                                           ShareCase{TFileShare::DenyRead, TFileShare::DenyWrite, false},
+                                           ShareCase{TFileShare::DenyWrite, TFileShare::DenyRead, false},
+                                           // an open that denies nothing takes no lock and sees none
+                                           ShareCase{TFileShare::DenyAll, TFileShare::DenyNone, true},
+                                           ShareCase{TFileShare::DenyNone, TFileShare::DenyAll, true},
+                                           ShareCase{TFileShare::DenyNone, TFileShare::DenyNone, true}));
 
 TEST_F(FileStreamTest, ClosingReleasesTheLock)
 {
@@ -142,8 +141,8 @@ TEST_F(FileStreamTest, OpenExistingGivesNothingForWhatIsNoRegularFile)
 {
     ASSERT_EQ(::mkfifo((Dir / "fifo").c_str(), 0644), 0);
     ASSERT_EQ(::symlink((Dir / "gone").c_str(), (Dir / "dangling").c_str()), 0);
-    const std::string names[] = {Dir / "missing.mp3", Dir.Path(), Dir / "song.mp3/x", Dir / "dangling",
-                                 Dir / "fifo", "/dev/null", ""};
+    const std::string names[] = {Dir / "missing.mp3", Dir.Path(), Dir / "song.mp3/x", Dir / "dangling", Dir / "fifo",
+                                 "/dev/null",         ""};
     for (const std::string& name : names)
         for (const TFileAccess access : {TFileAccess::Read, TFileAccess::Write, TFileAccess::ReadWrite})
             EXPECT_FALSE(TFileStream::OpenExisting(name, access, TFileShare::DenyWrite)) << name;

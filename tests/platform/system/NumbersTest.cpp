@@ -37,14 +37,22 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"99999999999999999999"sv, Default},
         // hexadecimal prefixes, digits of either case
         NumberCase{"$1f"sv, 31}, NumberCase{"$1F"sv, 31}, NumberCase{"x1f"sv, 31}, NumberCase{"X1F"sv, 31},
-        NumberCase{"0x1f"sv, 31}, NumberCase{"0X1F"sv, 31}, NumberCase{"0xaBcD"sv, 0xABCD},
-        NumberCase{"  $10"sv, 16},
+        NumberCase{"0x1f"sv, 31}, NumberCase{"0X1F"sv, 31}, NumberCase{"0xaBcD"sv, 0xABCD}, NumberCase{"  $10"sv, 16},
         // eight hex digits are a 32-bit pattern; a ninth significant one is too many
-        NumberCase{"$FFFFFFFF"sv, -1}, NumberCase{"$80000000"sv, -2147483647 - 1}, NumberCase{"$7FFFFFFF"sv, 2147483647},
-        NumberCase{"$000000001"sv, 1}, NumberCase{"$100000000"sv, Default}, NumberCase{"0x1FFFFFFFF"sv, Default},
+        NumberCase{"$FFFFFFFF"sv, -1}, NumberCase{"$80000000"sv, -2147483647 - 1},
+        NumberCase{"$7FFFFFFF"sv, 2147483647}, NumberCase{"$000000001"sv, 1}, NumberCase{"$100000000"sv, Default},
+        NumberCase{"0x1FFFFFFFF"sv, Default},
         // a zero byte ends the number
         NumberCase{"12\0ab"sv, 12}, NumberCase{"-5\0 "sv, -5}, NumberCase{"$1F\0zz"sv, 31}, NumberCase{"7\0"sv, 7},
-        NumberCase{"\0"sv "12"sv, Default}, NumberCase{"$\0"sv "1"sv, Default}, NumberCase{"-\0"sv "1"sv, Default},
+        NumberCase{"\0"sv
+                   "12"sv,
+                   Default},
+        NumberCase{"$\0"sv
+                   "1"sv,
+                   Default},
+        NumberCase{"-\0"sv
+                   "1"sv,
+                   Default},
         // a blank or any other character after the number
         NumberCase{"12 "sv, Default}, NumberCase{"12a"sv, Default}, NumberCase{"1 2"sv, Default},
         NumberCase{"$1G"sv, Default}, NumberCase{"$1F "sv, Default}, NumberCase{"1.5"sv, Default},
@@ -54,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         // lone sign or prefix, empty, blanks only, other blanks than spaces
         NumberCase{"-"sv, Default}, NumberCase{"+"sv, Default}, NumberCase{"$"sv, Default}, NumberCase{"x"sv, Default},
         NumberCase{"X"sv, Default}, NumberCase{"0x"sv, Default}, NumberCase{"0X"sv, Default}, NumberCase{""sv, Default},
-        NumberCase{"   "sv, Default}, NumberCase{"\t5"sv, Default}, NumberCase{"$$1"sv, Default}, NumberCase{"0x$1"sv, Default}));
+        NumberCase{"   "sv, Default}, NumberCase{"\t5"sv, Default}, NumberCase{"$$1"sv, Default},
+        NumberCase{"0x$1"sv, Default}));
 
 } // namespace

@@ -169,7 +169,8 @@ TEST_P(LineBounds, EndAndNextLine)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineBounds,
                          ::testing::Values(TBoundsCase{"CrLf", "ab\r\nc", 2, 4}, TBoundsCase{"Lf", "ab\nc", 2, 3},
-                                           TBoundsCase{"Cr", "ab\rc", 2, 3}, TBoundsCase{"LfCrIsTwoEnds", "ab\n\rc", 2, 3},
+                                           TBoundsCase{"Cr", "ab\rc", 2, 3},
+                                           TBoundsCase{"LfCrIsTwoEnds", "ab\n\rc", 2, 3},
                                            TBoundsCase{"CrAtTheEnd", "ab\r", 2, 3}, TBoundsCase{"NoEnd", "abc", 3, 3},
                                            TBoundsCase{"Empty", "", 0, 0}, TBoundsCase{"EmptyLine", "\r\nx", 0, 2}),
                          [](const auto& Info) { return std::string(Info.param.Name); });

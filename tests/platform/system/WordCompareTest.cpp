@@ -13,7 +13,10 @@ using namespace std::string_view_literals;
 
 namespace {
 
-int Sign(int n) { return (n > 0) - (n < 0); }
+int Sign(int n)
+{
+    return (n > 0) - (n < 0);
+}
 
 struct PairCase {
     std::string_view A;
@@ -39,12 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         // without regard to case
         PairCase{"apple", "Banana", -1}, PairCase{"APPLE", "banana", -1}, PairCase{"JPop", "Jazz", 1},
         // hyphens and apostrophes are passed over
-        PairCase{"Euro-House", "Eurodance", 1}, PairCase{"Folk-Rock", "Folklore", 1},
-        PairCase{"Trip-Hop", "Tribal", 1}, PairCase{"rock'n'roll", "rocket", 1}, PairCase{"co-op", "cop", -1},
+        PairCase{"Euro-House", "Eurodance", 1}, PairCase{"Folk-Rock", "Folklore", 1}, PairCase{"Trip-Hop", "Tribal", 1},
+        PairCase{"rock'n'roll", "rocket", 1}, PairCase{"co-op", "cop", -1},
         // a space or any other sign before every digit and letter, wherever ASCII puts it
         PairCase{"Hard Rock", "Hardcore", -1}, PairCase{"R&B", "Rap", -1}, PairCase{"Pop/Funk", "Pop-Folk", -1},
-        PairCase{"Jazz+Funk", "JPop", -1}, PairCase{"a~", "a0", -1}, PairCase{"a@", "a0", -1},
-        PairCase{"a_", "a0", -1}, PairCase{"a[", "aa", -1}, PairCase{"a{", "a9", -1}, PairCase{"a\0b"sv, "a b", -1},
+        PairCase{"Jazz+Funk", "JPop", -1}, PairCase{"a~", "a0", -1}, PairCase{"a@", "a0", -1}, PairCase{"a_", "a0", -1},
+        PairCase{"a[", "aa", -1}, PairCase{"a{", "a9", -1}, PairCase{"a\0b"sv, "a b", -1},
         PairCase{"a b", "a!", -1}, // signs among themselves: by byte value
         // digits before letters
         PairCase{"Top 40", "Top A", -1}, PairCase{"a9", "aA", -1},
@@ -58,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::string_view> SortedGenres()
 {
     std::vector<std::string_view> names(Genres.begin(), Genres.end());
-    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) { return CompareWords(a, b) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](std::string_view a, std::string_view b) { return CompareWords(a, b) < 0; });
     return names;
 }
 
@@ -74,7 +78,8 @@ void ExpectRun(const std::vector<std::string_view>& Names, const std::vector<std
     const std::ptrdiff_t first = At(Names, Run.front());
     ASSERT_GE(first, 0) << Run.front();
     for (std::size_t k = 1; k < Run.size(); ++k)
-        EXPECT_EQ(At(Names, Run[k]), first + static_cast<std::ptrdiff_t>(k)) << Run[k] << " should follow " << Run[k - 1];
+        EXPECT_EQ(At(Names, Run[k]), first + static_cast<std::ptrdiff_t>(k))
+            << Run[k] << " should follow " << Run[k - 1];
 }
 
 TEST(CompareWords, SortsTheGenreNamesInTheDropDownOrder)
@@ -99,8 +104,9 @@ TEST(CompareWords, IsATotalOrder)
     // apostrophes: sorted from two starting orders they must come out the same,
     // and every pair must compare as their places say.
     std::vector<std::string_view> texts(Genres.begin(), Genres.end());
-    for (const std::string_view t : {"euro-house", "EuroHouse", "Euro'House", "Euro--House", "hip-hop", "HipHop",
-                                     "Hip Hop", "co-op", "coop", "Co-Op", "co'op", "", "-", "'", "r&b", "\xE9t\xE9", "\xC9T\xC9"})
+    for (const std::string_view t :
+         {"euro-house", "EuroHouse", "Euro'House", "Euro--House", "hip-hop", "HipHop", "Hip Hop", "co-op", "coop",
+          "Co-Op", "co'op", "", "-", "'", "r&b", "\xE9t\xE9", "\xC9T\xC9"})
         texts.push_back(t);
     const auto less = [](std::string_view a, std::string_view b) { return CompareWords(a, b) < 0; };
     std::vector<std::string_view> forward = texts, backward(texts.rbegin(), texts.rend());

@@ -26,8 +26,8 @@ TEST(Accessibility, FormsPanelsAndBevelsHaveTheirRoles)
         QWidget* Control;
         QAccessible::Role Role;
     };
-    for (const TCase& Case : {TCase{&Form, QAccessible::Window}, TCase{Panel, QAccessible::Pane},
-                              TCase{Bevel, QAccessible::Separator}}) {
+    for (const TCase& Case :
+         {TCase{&Form, QAccessible::Window}, TCase{Panel, QAccessible::Pane}, TCase{Bevel, QAccessible::Separator}}) {
         QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Case.Control);
         ASSERT_NE(Iface, nullptr) << Case.Control->metaObject()->className();
         EXPECT_EQ(Iface->role(), Case.Role) << Case.Control->metaObject()->className();

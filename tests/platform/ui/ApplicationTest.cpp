@@ -78,8 +78,10 @@ TEST_F(Dispatching, AnExceptionOfNoKnownKindIsShownToo)
 TEST_F(Dispatching, AnErrorInAHandlerRunByAQueuedEventIsShownAndTheLoopGoesOn)
 {
     bool After = false;
-    QMetaObject::invokeMethod(App, [] { Dispatch([] { throw std::runtime_error("Failed"); }); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(App, [&] { After = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [] { Dispatch([] { throw std::runtime_error("Failed"); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [&] { After = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_TRUE(After);

@@ -18,10 +18,7 @@ const QColor Ink(255, 255, 255);
 // red pen, a blue brush and white, crisp lettering.
 class Canvas : public ::testing::Test {
 protected:
-    Canvas()
-    {
-        Picture.fill(Untouched);
-    }
+    Canvas() { Picture.fill(Untouched); }
 
     void Draw(const std::function<void(TCanvas&)>& Drawing)
     {

@@ -29,15 +29,15 @@ TEST_P(CharSetText, BytesBecomeTheirCharactersAndBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CharSetText,
-    ::testing::Values(TCharCase{"WesternAscii", TCharSet::Western, "Rock 1", "Rock 1"},
-                      TCharCase{"WesternLetters", TCharSet::Western, "\xC0\xE9\xDF\xFF", "Àéßÿ"},
-                      TCharCase{"WesternSigns", TCharSet::Western, "\x80\x99\xA9", "€™©"},
-                      TCharCase{"CyrillicAscii", TCharSet::Cyrillic, "Rock 1", "Rock 1"},
-                      TCharCase{"CyrillicLetters", TCharSet::Cyrillic, "\xC0\xE9\xDF\xFF\xA8\xB8", "АйЯяЁё"},
-                      TCharCase{"CyrillicSigns", TCharSet::Cyrillic, "\x88\xB9\x99", "€№™"}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CharSetText,
+                         ::testing::Values(TCharCase{"WesternAscii", TCharSet::Western, "Rock 1", "Rock 1"},
+                                           TCharCase{"WesternLetters", TCharSet::Western, "\xC0\xE9\xDF\xFF", "Àéßÿ"},
+                                           TCharCase{"WesternSigns", TCharSet::Western, "\x80\x99\xA9", "€™©"},
+                                           TCharCase{"CyrillicAscii", TCharSet::Cyrillic, "Rock 1", "Rock 1"},
+                                           TCharCase{"CyrillicLetters", TCharSet::Cyrillic, "\xC0\xE9\xDF\xFF\xA8\xB8",
+                                                     "АйЯяЁё"},
+                                           TCharCase{"CyrillicSigns", TCharSet::Cyrillic, "\x88\xB9\x99", "€№™"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TMissingCase {
     const char* Name;
@@ -71,7 +71,8 @@ TEST(CharSet, EveryByteSurvivesTheRoundTrip)
     for (const TCharSet CharSet : {TCharSet::Western, TCharSet::Cyrillic}) {
         EXPECT_EQ(BytesOfText(CharSet, TextOfBytes(CharSet, All)), All);
         for (int b = 0; b < 256; ++b)
-            EXPECT_EQ(ByteOfChar(CharSet, CharOfByte(CharSet, static_cast<char>(b)).unicode()), static_cast<char>(b)) << b;
+            EXPECT_EQ(ByteOfChar(CharSet, CharOfByte(CharSet, static_cast<char>(b)).unicode()), static_cast<char>(b))
+                << b;
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(GenreListTest, FindsTextWithoutRegardToCase)
         const char* Text;
         int Expected;
     } Cases[] = {{"Rock", Rock}, {"rock", Rock}, {"ROCK", Rock}, {"n/a", 0},
-                 {"Roc", -1},    {"Rock ", -1},  {"", -1},        {"Hip-hop", IndexOf("Hip-Hop")}};
+                 {"Roc", -1},    {"Rock ", -1},  {"", -1},       {"Hip-hop", IndexOf("Hip-Hop")}};
     for (const auto& C : Cases)
         EXPECT_EQ(Box.IndexOfText(C.Text), C.Expected) << C.Text;
 }
@@ -112,7 +112,7 @@ TEST(ComboBoxTest, FindsCyrillicTextWithoutRegardToCase)
     TComboBox Box;
     Box.SetCharSet(TCharSet::Cyrillic);
     Box.Add("Rock");
-    Box.Add("\xC0\xE1\xA8"); // "АбЁ"
+    Box.Add("\xC0\xE1\xA8");                       // "АбЁ"
     EXPECT_EQ(Box.IndexOfText("\xE0\xC1\xB8"), 1); // "аБё"
     EXPECT_EQ(Box.IndexOfText("\xE0\xC1"), -1);
 }
@@ -193,7 +193,8 @@ TEST(ComboBoxTest, IsAFlatListOfElevenPixelRowsWithTheStylesColoursAndTheApplica
     EXPECT_FALSE(Box.isEditable());
     EXPECT_EQ(Box.height(), 19);
     const QPalette Style = QApplication::palette(&Box);
-    for (const QPalette::ColorRole Role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+    for (const QPalette::ColorRole Role :
+         {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
         EXPECT_EQ(Box.palette().color(Role), Style.color(Role)) << Role;
     EXPECT_EQ(Box.Font(), QApplication::font(&Box));
     EXPECT_EQ(Box.view()->sizeHintForRow(0), 11);
@@ -228,8 +229,8 @@ TEST(ComboBoxTest, TheBoxAndItsDroppedDownListShowTheColoursSet)
     EXPECT_FALSE(View->verticalScrollBar()->isVisible());
     const QImage List = Popup->grab().toImage();
     const int Right = List.width() - 1;
-    EXPECT_EQ(List.pixelColor(0, 5), Accent);     // the flat edge
-    EXPECT_EQ(List.pixelColor(Right, 5), Accent); // also where a scroll bar would stand
+    EXPECT_EQ(List.pixelColor(0, 5), Accent);       // the flat edge
+    EXPECT_EQ(List.pixelColor(Right, 5), Accent);   // also where a scroll bar would stand
     EXPECT_EQ(List.pixelColor(Right - 3, 5), Dark); // the first row, not chosen
     Box.hidePopup();
 }

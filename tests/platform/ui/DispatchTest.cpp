@@ -19,7 +19,9 @@ namespace {
 // what it is handed.
 class TSinkRecorder {
 public:
-    TSinkRecorder() : FPrevious(ReplaceErrorSink([this](const std::string& Message) { Messages.push_back(Message); })) {}
+    TSinkRecorder() : FPrevious(ReplaceErrorSink([this](const std::string& Message) { Messages.push_back(Message); }))
+    {
+    }
     ~TSinkRecorder() { ReplaceErrorSink(std::move(FPrevious)); }
     TSinkRecorder(const TSinkRecorder&) = delete;
     TSinkRecorder& operator=(const TSinkRecorder&) = delete;
@@ -49,23 +51,26 @@ TEST_P(DispatchedHandler, HandsTheMessageOfAnEscapingExceptionToTheSink)
     EXPECT_TRUE(After);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DispatchedHandler,
-    ::testing::Values(THandlerCase{"EndsNormally", [] {}, {}},
-                      THandlerCase{"RuntimeError", [] { throw std::runtime_error("Cannot open file /x/a.mp3"); },
-                                   {"Cannot open file /x/a.mp3"}},
-                      THandlerCase{"LogicError", [] { throw std::out_of_range("index out of range"); },
-                                   {"index out of range"}},
-                      THandlerCase{"NoKnownKind", [] { throw 42; }, {"Unknown error"}}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DispatchedHandler,
+                         ::testing::Values(THandlerCase{"EndsNormally", [] {}, {}},
+                                           THandlerCase{"RuntimeError",
+                                                        [] { throw std::runtime_error("Cannot open file /x/a.mp3"); },
+                                                        {"Cannot open file /x/a.mp3"}},
+                                           THandlerCase{"LogicError",
+                                                        [] { throw std::out_of_range("index out of range"); },
+                                                        {"index out of range"}},
+                                           THandlerCase{"NoKnownKind", [] { throw 42; }, {"Unknown error"}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Dispatch, AnErrorInAHandlerRunByAQueuedEventReachesTheSinkAndTheLoopGoesOn)
 {
     TSinkRecorder Sink;
     bool After = false;
     QCoreApplication* App = QCoreApplication::instance();
-    QMetaObject::invokeMethod(App, [] { Dispatch([] { throw std::runtime_error("Failed"); }); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(App, [&] { After = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [] { Dispatch([] { throw std::runtime_error("Failed"); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [&] { After = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_EQ(Sink.Messages, std::vector<std::string>{"Failed"});
     EXPECT_TRUE(After);
@@ -112,8 +117,8 @@ TEST(Dispatch, WithoutASinkTheMessageIsLoggedAsCritical)
     {
         TQtLog Log;
         Dispatch([] { throw std::runtime_error("Cannot open file /x/a.mp3"); });
-        EXPECT_EQ(TQtLog::Log(), (std::vector<std::pair<QtMsgType, std::string>>{
-                                     {QtCriticalMsg, "Cannot open file /x/a.mp3"}}));
+        EXPECT_EQ(TQtLog::Log(),
+                  (std::vector<std::pair<QtMsgType, std::string>>{{QtCriticalMsg, "Cannot open file /x/a.mp3"}}));
     }
     ReplaceErrorSink(std::move(Previous));
 }

@@ -65,7 +65,8 @@ TEST_F(EditBoxTest, IsNineteenPixelsHighWithTheStylesColoursAndTheApplicationsFo
 {
     EXPECT_EQ(Edit.height(), 19);
     const QPalette Style = QApplication::palette(&Edit);
-    for (const QPalette::ColorRole Role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+    for (const QPalette::ColorRole Role :
+         {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
         EXPECT_EQ(Edit.palette().color(Role), Style.color(Role)) << Role;
     EXPECT_EQ(Edit.Font(), QApplication::font(&Edit));
     EXPECT_EQ(Edit.CharSet(), TCharSet::Western);

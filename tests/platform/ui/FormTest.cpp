@@ -67,10 +67,12 @@ TEST(Form, UndoesMaximisingAndFullScreen)
         Form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
         Request.Ask(Form);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(Form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !(Form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(Form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowNoState);
-        EXPECT_EQ(Form.windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowNoState);
+        EXPECT_EQ(Form.windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+                  Qt::WindowNoState);
         EXPECT_EQ(Form.size(), QSize(320, 410));
         EXPECT_TRUE(Form.isVisible());
     }
@@ -166,7 +168,8 @@ TEST_F(DroppingFiles, ARegisteredFormTakesTheDropAndGetsEveryNameInOrder)
     EXPECT_TRUE(Entered);
     EXPECT_TRUE(Taken);
     ASSERT_TRUE(Dropped);
-    EXPECT_EQ(*Dropped, (std::vector<std::string>{"/music/b.mp3", "/music/A Folder", "/music/\xc3\xa9t\xc3\xa9 song.mp3"}));
+    EXPECT_EQ(*Dropped,
+              (std::vector<std::string>{"/music/b.mp3", "/music/A Folder", "/music/\xc3\xa9t\xc3\xa9 song.mp3"}));
 }
 
 TEST_F(DroppingFiles, AUrlThatIsNotALocalFileGivesAnEmptyName)
@@ -203,21 +206,22 @@ TEST_P(DroppedUriList, GivesEachNameAsTheBytesOfItsEscapes)
     EXPECT_EQ(*Dropped, GetParam().Names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form, DroppedUriList,
-    ::testing::Values(
-        // Latin-1 byte F6 on disk: not UTF-8, kept as it is
-        TUriListCase{"not_utf8", "file:///music/Bj%F6rk.mp3\r\n", {"/music/Bj\xF6rk.mp3"}},
-        TUriListCase{"utf8", "file:///music/Bj%C3%B6rk.mp3\r\n", {"/music/Bj\xC3\xB6rk.mp3"}},
-        // blanks are part of the name: never trimmed
-        TUriListCase{"blanks", "file:///music/track.mp3%20\r\nfile:///music/%20track.mp3\r\n",
-                     {"/music/track.mp3 ", "/music/ track.mp3"}},
-        TUriListCase{"comments_and_lone_line_ends",
-                     "# dragged from a file manager\r\nfile:///a.mp3\nfile://localhost/b.mp3",
-                     {"/a.mp3", "/b.mp3"}},
-        TUriListCase{"not_local", "https://example.org/a.mp3\r\nfile://server/b.mp3\r\nfile:///c.mp3\r\n",
-                     {"", "", "/c.mp3"}}),
-    [](const auto& Info) { return std::string(Info.param.What); });
+INSTANTIATE_TEST_SUITE_P(Form, DroppedUriList,
+                         ::testing::Values(
+                             // Latin-1 byte F6 on disk: not UTF-8, kept as it is
+                             TUriListCase{"not_utf8", "file:///music/Bj%F6rk.mp3\r\n", {"/music/Bj\xF6rk.mp3"}},
+                             TUriListCase{"utf8", "file:///music/Bj%C3%B6rk.mp3\r\n", {"/music/Bj\xC3\xB6rk.mp3"}},
+                             // blanks are part of the name: never trimmed
+                             TUriListCase{"blanks",
+                                          "file:///music/track.mp3%20\r\nfile:///music/%20track.mp3\r\n",
+                                          {"/music/track.mp3 ", "/music/ track.mp3"}},
+                             TUriListCase{"comments_and_lone_line_ends",
+                                          "# dragged from a file manager\r\nfile:///a.mp3\nfile://localhost/b.mp3",
+                                          {"/a.mp3", "/b.mp3"}},
+                             TUriListCase{"not_local",
+                                          "https://example.org/a.mp3\r\nfile://server/b.mp3\r\nfile:///c.mp3\r\n",
+                                          {"", "", "/c.mp3"}}),
+                         [](const auto& Info) { return std::string(Info.param.What); });
 
 // Drop data that hands out its URLs but not the list's bytes.
 class TUrlsOnly : public QMimeData {
@@ -279,7 +283,9 @@ TEST_F(DroppingFiles, AnErrorInTheDropHandlerIsShownInTheErrorBox)
 {
     TBoxRecorder Boxes;
     Form.DragAcceptFiles(true);
-    Form.OnDropFiles = [](TForm*, const std::vector<std::string>&) { throw std::runtime_error("Cannot open file /x/a.mp3"); };
+    Form.OnDropFiles = [](TForm*, const std::vector<std::string>&) {
+        throw std::runtime_error("Cannot open file /x/a.mp3");
+    };
     Drop({QUrl::fromLocalFile("/x/a.mp3")});
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file /x/a.mp3.");

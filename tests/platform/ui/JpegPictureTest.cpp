@@ -17,7 +17,7 @@ namespace {
 
 // What the test encoder writes.
 struct TEncoding {
-    int Components = 3;  // 1 = greyscale, 3 = YCbCr, 4 = CMYK
+    int Components = 3; // 1 = greyscale, 3 = YCbCr, 4 = CMYK
     bool Progressive = false;
 };
 
@@ -58,7 +58,7 @@ std::string Encode(int Width, int Height, const std::vector<unsigned char>& Pixe
 
 // A 32 x 16 picture of eight flat 8 x 8 blocks in these colours, four a row.
 const QColor BlockColours[8] = {
-    QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 255),
+    QColor(255, 0, 0), QColor(0, 255, 0),    QColor(0, 0, 255),   QColor(255, 255, 255),
     QColor(0, 0, 0),   QColor(64, 192, 255), QColor(255, 255, 0), QColor(128, 128, 128),
 };
 
@@ -68,8 +68,9 @@ std::string ColourBlocks(TEncoding Encoding = {})
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
             const QColor& C = BlockColours[(y / 8) * 4 + x / 8];
-            Pixels.insert(Pixels.end(), {static_cast<unsigned char>(C.red()), static_cast<unsigned char>(C.green()),
-                                         static_cast<unsigned char>(C.blue())});
+            Pixels.insert(Pixels.end(),
+                          {static_cast<unsigned char>(C.red()), static_cast<unsigned char>(C.green()),
+                           static_cast<unsigned char>(C.blue())});
         }
     return Encode(32, 16, Pixels, Encoding);
 }
@@ -166,7 +167,7 @@ TEST(JpegPicture, CmykIsRefused)
 TEST(JpegPicture, HugeDimensionsAreRefusedBeforeAllocating)
 {
     std::string Bytes = ColourBlocks();
-    const std::size_t Frame = Marker(Bytes, 0xC0); // FF C0, length(2), precision(1), height(2), width(2)
+    const std::size_t Frame = Marker(Bytes, 0xC0);   // FF C0, length(2), precision(1), height(2), width(2)
     Bytes.replace(Frame + 5, 4, "\xFD\xE8\xFD\xE8"); // 65000 x 65000
     std::string Error;
     EXPECT_TRUE(DecodeJpeg(Bytes, &Error).isNull());
@@ -195,63 +196,69 @@ TEST_P(JpegPictureDamage, GivesANullImageAndAMessage)
     EXPECT_NE(Error, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JpegPictureDamage,
-    testing::Values(
-        TDamage{"Empty", [] { return std::string(); }},
-        TDamage{"Text", [] { return std::string("this is not a picture"); }},
-        TDamage{"RandomBytes",
-                [] {
-                    std::mt19937 Random(1234);
-                    std::string Bytes(4096, '\0');
-                    for (char& c : Bytes)
-                        c = static_cast<char>(Random() & 0xFF);
-                    return Bytes;
-                }},
-        TDamage{"RandomAfterStartMarker",
-                [] {
-                    std::mt19937 Random(99);
-                    std::string Bytes = "\xFF\xD8";
-                    for (int i = 0; i < 2048; ++i)
-                        Bytes += static_cast<char>(Random() & 0xFF);
-                    return Bytes;
-                }},
-        TDamage{"StartMarkerOnly", [] { return std::string("\xFF\xD8"); }},
-        TDamage{"CutInTheHeader", [] { return ColourBlocks().substr(0, 40); }},
-        TDamage{"CutAtTheScan", [] {
-                    const std::string Bytes = ColourBlocks();
-                    return Bytes.substr(0, Marker(Bytes, 0xDA) + 2);
-                }},
-        TDamage{"CutInTheScanData", [] {
-                    const std::string Bytes = ColourBlocks();
-                    const std::size_t Scan = Marker(Bytes, 0xDA);
-                    return Bytes.substr(0, Scan + (Bytes.size() - Scan) / 2);
-                }},
-        TDamage{"EndMarkerMissing", [] {
-                    const std::string Bytes = ColourBlocks();
-                    return Bytes.substr(0, Bytes.size() - 2);
-                }},
-        TDamage{"ProgressiveCutInTheMiddle", [] {
-                    const std::string Bytes = ColourBlocks({.Components = 3, .Progressive = true});
-                    return Bytes.substr(0, Bytes.size() * 2 / 3);
-                }},
-        TDamage{"EndMarkerInsideTheScan", [] {
-                    std::string Bytes = ColourBlocks();
-                    const std::size_t Scan = Marker(Bytes, 0xDA);
-                    Bytes.replace(Scan + (Bytes.size() - Scan) / 2, 2, "\xFF\xD9");
-                    return Bytes;
-                }},
-        TDamage{"ZeroWidth", [] {
-                    std::string Bytes = ColourBlocks();
-                    Bytes.replace(Marker(Bytes, 0xC0) + 7, 2, std::string(2, '\0'));
-                    return Bytes;
-                }},
-        TDamage{"StrayBytesBeforeAMarker", [] {
-                    std::string Bytes = ColourBlocks();
-                    Bytes.insert(Marker(Bytes, 0xC0), "junk");
-                    return Bytes;
-                }}),
-    [](const testing::TestParamInfo<TDamage>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JpegPictureDamage,
+                         testing::Values(TDamage{"Empty", [] { return std::string(); }},
+                                         TDamage{"Text", [] { return std::string("this is not a picture"); }},
+                                         TDamage{"RandomBytes",
+                                                 [] {
+                                                     std::mt19937 Random(1234);
+                                                     std::string Bytes(4096, '\0');
+                                                     for (char& c : Bytes)
+                                                         c = static_cast<char>(Random() & 0xFF);
+                                                     return Bytes;
+                                                 }},
+                                         TDamage{"RandomAfterStartMarker",
+                                                 [] {
+                                                     std::mt19937 Random(99);
+                                                     std::string Bytes = "\xFF\xD8";
+                                                     for (int i = 0; i < 2048; ++i)
+                                                         Bytes += static_cast<char>(Random() & 0xFF);
+                                                     return Bytes;
+                                                 }},
+                                         TDamage{"StartMarkerOnly", [] { return std::string("\xFF\xD8"); }},
+                                         TDamage{"CutInTheHeader", [] { return ColourBlocks().substr(0, 40); }},
+                                         TDamage{"CutAtTheScan",
+                                                 [] {
+                                                     const std::string Bytes = ColourBlocks();
+                                                     return Bytes.substr(0, Marker(Bytes, 0xDA) + 2);
+                                                 }},
+                                         TDamage{"CutInTheScanData",
+                                                 [] {
+                                                     const std::string Bytes = ColourBlocks();
+                                                     const std::size_t Scan = Marker(Bytes, 0xDA);
+                                                     return Bytes.substr(0, Scan + (Bytes.size() - Scan) / 2);
+                                                 }},
+                                         TDamage{"EndMarkerMissing",
+                                                 [] {
+                                                     const std::string Bytes = ColourBlocks();
+                                                     return Bytes.substr(0, Bytes.size() - 2);
+                                                 }},
+                                         TDamage{"ProgressiveCutInTheMiddle",
+                                                 [] {
+                                                     const std::string Bytes = ColourBlocks(
+                                                         {.Components = 3, .Progressive = true});
+                                                     return Bytes.substr(0, Bytes.size() * 2 / 3);
+                                                 }},
+                                         TDamage{"EndMarkerInsideTheScan",
+                                                 [] {
+                                                     std::string Bytes = ColourBlocks();
+                                                     const std::size_t Scan = Marker(Bytes, 0xDA);
+                                                     Bytes.replace(Scan + (Bytes.size() - Scan) / 2, 2, "\xFF\xD9");
+                                                     return Bytes;
+                                                 }},
+                                         TDamage{"ZeroWidth",
+                                                 [] {
+                                                     std::string Bytes = ColourBlocks();
+                                                     Bytes.replace(Marker(Bytes, 0xC0) + 7, 2, std::string(2, '\0'));
+                                                     return Bytes;
+                                                 }},
+                                         TDamage{"StrayBytesBeforeAMarker",
+                                                 [] {
+                                                     std::string Bytes = ColourBlocks();
+                                                     Bytes.insert(Marker(Bytes, 0xC0), "junk");
+                                                     return Bytes;
+                                                 }}),
+                         [](const testing::TestParamInfo<TDamage>& Info) { return std::string(Info.param.Name); });
 
 TEST(LoadJpegResource, ReadsAPictureFromAPath)
 {
@@ -264,7 +271,8 @@ TEST(LoadJpegResource, UnreadablePathsGiveANullImage)
 {
     fixture::TempDir Dir;
     fixture::WriteFile(Dir / "cut.jpg", ColourBlocks().substr(0, 100));
-    for (const std::string& Path : {Dir / "missing.jpg", Dir.Path(), Dir / "cut.jpg", std::string(":/no/such/picture.jpg")}) {
+    for (const std::string& Path :
+         {Dir / "missing.jpg", Dir.Path(), Dir / "cut.jpg", std::string(":/no/such/picture.jpg")}) {
         std::string Error;
         EXPECT_TRUE(LoadJpegResource(QString::fromStdString(Path), &Error).isNull()) << Path;
         EXPECT_NE(Error, "") << Path;

@@ -236,9 +236,9 @@ TEST_F(ListViewAccessible, AClickTellsTheRowsWhoseStatesChangedAndTheFocusedRow)
     EXPECT_EQ(Events.Take(),
               (std::vector{Recorder::State(3, true, true), Recorder::Selection(3, true), Recorder::Focus(3)}));
     Click(5);
-    EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(3, true, true), Recorder::Selection(3, false),
-                                          Recorder::State(5, true, true), Recorder::Selection(5, true),
-                                          Recorder::Focus(5)}));
+    EXPECT_EQ(Events.Take(),
+              (std::vector{Recorder::State(3, true, true), Recorder::Selection(3, false),
+                           Recorder::State(5, true, true), Recorder::Selection(5, true), Recorder::Focus(5)}));
     Click(5, Qt::ControlModifier); // deselects, keeps the focus
     EXPECT_EQ(Events.Take(), (std::vector{Recorder::State(5, true, false), Recorder::Selection(5, false)}));
     // Moving the focus alone changes no selection.

@@ -291,7 +291,6 @@ INSTANTIATE_TEST_SUITE_P(Points, ListViewHits,
                          ::testing::Values(THitCase{{0, 0}, 0}, THitCase{{299, 13}, 0}, THitCase{{10, 14}, 1},
                                            THitCase{{315, 69}, 4}, // past the columns, still the row
                                            THitCase{{10, 70}, -1}, // below the last row
-                                           THitCase{{-1, 5}, -1}, THitCase{{10, -1}, -1},
-                                           THitCase{{320, 5}, -1}));
+                                           THitCase{{-1, 5}, -1}, THitCase{{10, -1}, -1}, THitCase{{320, 5}, -1}));
 
 } // namespace

@@ -28,11 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorBoxText,
     ::testing::Values(TFullStopCase{"Letter", "Cannot open file /x/a.mp3", "Cannot open file /x/a.mp3."},
                       TFullStopCase{"Digit", "Cannot open file /x/track 7", "Cannot open file /x/track 7."},
-                      TFullStopCase{"Slash", "Ends with a slash/", "Ends with a slash/."},   // '/' is just after '.'
+                      TFullStopCase{"Slash", "Ends with a slash/", "Ends with a slash/."}, // '/' is just after '.'
                       TFullStopCase{"FullStop", "Already ends.", "Already ends."},
                       TFullStopCase{"ExclamationMark", "Exclaims!", "Exclaims!"},
                       TFullStopCase{"Blank", "Trailing blank ", "Trailing blank "},
-                      TFullStopCase{"Dash", "Ends with a dash-", "Ends with a dash-"},     // '-' is just before '.'
+                      TFullStopCase{"Dash", "Ends with a dash-", "Ends with a dash-"}, // '-' is just before '.'
                       TFullStopCase{"Empty", "", ""},
                       // The last byte of a UTF-8 letter sorts after the full stop.
                       TFullStopCase{"Utf8Letter", "Cannot open file /x/\xc3\xa9", "Cannot open file /x/\xc3\xa9."},

@@ -109,22 +109,21 @@ QPushButton* ButtonOf(TMessageDialog& Box, const QString& Text)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfirmationAnswers,
-    ::testing::Values(
-        TAnswerCase{"Enter", [](TMessageDialog& Box) { Press(Box, Qt::Key_Enter); }, TModalResult::Yes},
-        TAnswerCase{"Escape", [](TMessageDialog& Box) { Press(Box, Qt::Key_Escape); }, TModalResult::No},
-        TAnswerCase{"TitleBarClose", [](TMessageDialog& Box) { Box.close(); }, TModalResult::Closed},
-        TAnswerCase{"ClickNo",
-                    [](TMessageDialog& Box) { QTest::mouseClick(ButtonOf(Box, "&No"), Qt::LeftButton); },
-                    TModalResult::No},
-        TAnswerCase{"ClickYes",
-                    [](TMessageDialog& Box) { QTest::mouseClick(ButtonOf(Box, "&Yes"), Qt::LeftButton); },
-                    TModalResult::Yes},
-        TAnswerCase{"TabToNoThenSpace",
-                    [](TMessageDialog& Box) {
-                        Press(Box, Qt::Key_Tab);
-                        Press(Box, Qt::Key_Space);
-                    },
-                    TModalResult::No}),
+    ::testing::Values(TAnswerCase{"Enter", [](TMessageDialog& Box) { Press(Box, Qt::Key_Enter); }, TModalResult::Yes},
+                      TAnswerCase{"Escape", [](TMessageDialog& Box) { Press(Box, Qt::Key_Escape); }, TModalResult::No},
+                      TAnswerCase{"TitleBarClose", [](TMessageDialog& Box) { Box.close(); }, TModalResult::Closed},
+                      TAnswerCase{"ClickNo",
+                                  [](TMessageDialog& Box) { QTest::mouseClick(ButtonOf(Box, "&No"), Qt::LeftButton); },
+                                  TModalResult::No},
+                      TAnswerCase{"ClickYes",
+                                  [](TMessageDialog& Box) { QTest::mouseClick(ButtonOf(Box, "&Yes"), Qt::LeftButton); },
+                                  TModalResult::Yes},
+                      TAnswerCase{"TabToNoThenSpace",
+                                  [](TMessageDialog& Box) {
+                                      Press(Box, Qt::Key_Tab);
+                                      Press(Box, Qt::Key_Space);
+                                  },
+                                  TModalResult::No}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ErrorDialog, ShowsTheTitleTheTextWithItsFullStopAndOneOk)

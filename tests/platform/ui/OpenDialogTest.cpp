@@ -152,9 +152,8 @@ TEST_F(OpenDialogTest, SeveralTypedNamesAreAcceptedInTheirOrder)
 TEST_F(OpenDialogTest, NamesInFoldersThatDoNotExistAndAbsoluteNamesAreAccepted)
 {
     const std::string Elsewhere = Path("nowhere/x.pls");
-    const bool Chosen = Run([&](QFileDialog* Dialog) {
-        Enter(Dialog, QString::fromStdString("\"missing/y.mp3\" \"" + Elsewhere + "\""));
-    });
+    const bool Chosen = Run(
+        [&](QFileDialog* Dialog) { Enter(Dialog, QString::fromStdString("\"missing/y.mp3\" \"" + Elsewhere + "\"")); });
     ASSERT_TRUE(Chosen);
     EXPECT_EQ(Open.Files(), (std::vector<std::string>{Path("missing/y.mp3"), Elsewhere}));
 }
@@ -290,15 +289,15 @@ TEST_P(OpenDialogPattern, ShowsTheFilesThatMatchAndChoosesNothing)
     EXPECT_EQ(Filter, QStringLiteral("MP3 Files")); // the filter chosen, told by its name as it is shown
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenDialog, OpenDialogPattern,
-    ::testing::Values(TPatternCase{"star", "*.m3u", {"b.m3u", "c.m3u", "sub"}},
-                      TPatternCase{"several", "*.m3u;*.pls", {"b.m3u", "c.m3u", "d.pls", "sub"}},
-                      TPatternCase{"question_mark", "?.pls", {"d.pls", "sub"}},
-                      TPatternCase{"in_a_folder", "sub/*.m3u", {"f.m3u"}},
-                      TPatternCase{"beside_a_name", "\"a.mp3\" \"*.pls\"", {"d.pls", "sub"}},
-                      TPatternCase{"in_a_folder_that_does_not_exist", "nowhere/*.m3u", {"a.mp3", "sub"}}),
-    [](const auto& Info) { return std::string(Info.param.What); });
+INSTANTIATE_TEST_SUITE_P(OpenDialog, OpenDialogPattern,
+                         ::testing::Values(TPatternCase{"star", "*.m3u", {"b.m3u", "c.m3u", "sub"}},
+                                           TPatternCase{"several", "*.m3u;*.pls", {"b.m3u", "c.m3u", "d.pls", "sub"}},
+                                           TPatternCase{"question_mark", "?.pls", {"d.pls", "sub"}},
+                                           TPatternCase{"in_a_folder", "sub/*.m3u", {"f.m3u"}},
+                                           TPatternCase{"beside_a_name", "\"a.mp3\" \"*.pls\"", {"d.pls", "sub"}},
+                                           TPatternCase{
+                                               "in_a_folder_that_does_not_exist", "nowhere/*.m3u", {"a.mp3", "sub"}}),
+                         [](const auto& Info) { return std::string(Info.param.What); });
 
 // A name with a wildcard character that names a file is that file's name.
 TEST_F(OpenDialogTest, AnExistingNameWithAWildcardCharacterIsChosen)

@@ -12,8 +12,7 @@ class OpeningDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPrevious = ReplaceDocumentOpener(
-            [this](const std::string& Path) { Opened.push_back(Path); });
+        FPrevious = ReplaceDocumentOpener([this](const std::string& Path) { Opened.push_back(Path); });
     }
     void TearDown() override { ReplaceDocumentOpener(FPrevious); }
 

@@ -18,9 +18,14 @@ TEST(TextColors, EachColourGoesToItsRolesInEveryGroup)
         QColor Color;
     };
     const std::vector<TRole> Roles = {
-        {QPalette::Text, Text},           {QPalette::WindowText, Text},   {QPalette::ButtonText, Text},
-        {QPalette::Base, Background},     {QPalette::Window, Background}, {QPalette::Button, Background},
-        {QPalette::HighlightedText, SelectedText}, {QPalette::Highlight, SelectedBackground},
+        {QPalette::Text, Text},
+        {QPalette::WindowText, Text},
+        {QPalette::ButtonText, Text},
+        {QPalette::Base, Background},
+        {QPalette::Window, Background},
+        {QPalette::Button, Background},
+        {QPalette::HighlightedText, SelectedText},
+        {QPalette::Highlight, SelectedBackground},
     };
     for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         for (const TRole& R : Roles)

@@ -28,9 +28,8 @@ public:
         friend std::ostream& operator<<(std::ostream& Out, const TEvent& Event)
         {
             return Out << "{type 0x" << std::hex << static_cast<int>(Event.Type) << std::dec << ", child "
-                       << Event.Child << ", selected " << Event.SelectedChanged << ", focused "
-                       << Event.FocusedChanged << ", model " << Event.ModelChange << " rows " << Event.FirstRow
-                       << ".." << Event.LastRow << "}";
+                       << Event.Child << ", selected " << Event.SelectedChanged << ", focused " << Event.FocusedChanged
+                       << ", model " << Event.ModelChange << " rows " << Event.FirstRow << ".." << Event.LastRow << "}";
         }
     };
 

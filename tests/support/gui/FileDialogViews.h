@@ -38,10 +38,10 @@ inline QAbstractItemView* ViewListing(QFileDialog& Dialog, int Rows)
         return nullptr;
     }
     bool Loaded = false;
-    const QMetaObject::Connection Connection =
-        QObject::connect(Model, &QFileSystemModel::directoryLoaded, [&Loaded] { Loaded = true; });
-    const bool Listed =
-        QTest::qWaitFor([&] { return Loaded && View->model()->rowCount(View->rootIndex()) == Rows; }, 60000);
+    const QMetaObject::Connection Connection = QObject::connect(Model, &QFileSystemModel::directoryLoaded,
+                                                                [&Loaded] { Loaded = true; });
+    const bool Listed = QTest::qWaitFor([&] { return Loaded && View->model()->rowCount(View->rootIndex()) == Rows; },
+                                        60000);
     QObject::disconnect(Connection);
     EXPECT_TRUE(Listed) << "the view lists " << View->model()->rowCount(View->rootIndex()) << " entries";
     QCoreApplication::processEvents(); // the sort that follows the reading
