@@ -51,7 +51,8 @@ TTrailerBytes RenderTrailer(const TTrailerFields& F)
     char* T = bytes.data();
     auto put = [T](std::size_t At, std::string_view Text) {
         const std::string_view cut = Text.substr(0, TrailerTextSize);
-        std::memcpy(T + At, cut.data(), cut.size());
+        if (!cut.empty()) // an empty view may hold no pointer at all
+            std::memcpy(T + At, cut.data(), cut.size());
     };
     put(HeaderAt, TagHeader);
     put(TitleAt, F.Title);

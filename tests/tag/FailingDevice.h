@@ -17,6 +17,7 @@ extern char** environ;
 struct TDeviceFault {
     bool CloseFails = false;    // close() reports EIO after closing
     long long WriteBudget = -1; // bytes the device still writes; negative: no limit
+    bool OldKernel = false;     // no RWF_APPEND for pwritev2()
 };
 
 // Runs tag_update_target on Path in a program of its own with the failing
@@ -43,6 +44,8 @@ inline int UpdateOnFailingDevice(const std::string& Path, const TDeviceFault& Fa
     env.push_back("LARKSPUR_FAULT_PATH=" + std::filesystem::canonical(Path).string());
     if (Fault.CloseFails)
         env.push_back("LARKSPUR_FAULT_CLOSE=1");
+    if (Fault.OldKernel)
+        env.push_back("LARKSPUR_FAULT_OLD_KERNEL=1");
     if (Fault.WriteBudget >= 0)
         env.push_back("LARKSPUR_FAULT_WRITE_BUDGET=" + std::to_string(Fault.WriteBudget));
     std::vector<char*> envp;

@@ -2,7 +2,8 @@
 // program of its own): a close that reports a write error, as NFS does, and
 // a device that stops taking writes part-way, so that the rollback of a
 // failed write fails too. Neither fires OnUpdate, the file keeps its audio
-// bytes, and its mode comes back.
+// bytes, and its mode comes back. And a kernel without appends per write,
+// where the update appends all the same.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,39 @@ TEST(ID3TagV1DeviceFault, RollbackThatFailsTooIsReportedAndTheAudioStays)
         const std::string after = ReadFile(path);
         EXPECT_EQ(after.substr(0, body.size()), body) << "the audio bytes changed";
         EXPECT_TRUE(after == c.After) << "expected " << c.After.size() << " bytes, found " << after.size();
+        EXPECT_EQ(ModeOf(path), c.Mode);
+    }
+}
+
+TEST(ID3TagV1DeviceFault, KernelWithoutAppendsPerWriteStillAppendsAtTheEnd)
+{
+    // The descriptor is put in append mode for that one write instead; a
+    // write that fails there is a failed write all the same.
+    const std::string body = Body(700);
+    struct Case {
+        const char* Name;
+        bool Tagged;
+        mode_t Mode;
+        long long Budget;
+        int Exit;
+        std::string After;
+    };
+    const std::vector<Case> cases = {
+        {"appended", false, 0644, -1, UpdateEvent, body + NewTrailer()},
+        {"read-only file, appended", false, 0444, -1, UpdateEvent, body + NewTrailer()},
+        {"over an old tag", true, 0644, -1, UpdateEvent, body + NewTrailer()},
+        {"appended, nothing taken", false, 0644, 0, UpdateNoEvent, body},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir / "song.mp3";
+        std::filesystem::remove(path);
+        WriteFile(path, body + (c.Tagged ? OldTag().Bytes() : ""));
+        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+
+        EXPECT_EQ(UpdateOnFailingDevice(path, {.WriteBudget = c.Budget, .OldKernel = true}), c.Exit);
+        EXPECT_TRUE(ReadFile(path) == c.After) << "not what was expected";
         EXPECT_EQ(ModeOf(path), c.Mode);
     }
 }

@@ -87,7 +87,8 @@ TEST(TrailerFormat, ByteAt125DecidesBetweenATrackNumberAndAThirtyByteComment)
         s.replace(97, 28, std::string(28, 'c'));
         s[125] = c.At125;
         s[126] = c.At126;
-        const TTrailerFields f = ParseTrailer(BytesOf(s));
+        const TTrailerBytes bytes = BytesOf(s); // the fields view these bytes
+        const TTrailerFields f = ParseTrailer(bytes);
         EXPECT_EQ(f.Track, c.Track);
         EXPECT_EQ(f.Comment, s.substr(97, c.CommentSize));
     }

@@ -9,6 +9,8 @@
 //                                 the write that crosses N falls short, and
 //                                 every write and truncate after it fails
 //                                 with EIO.
+//   LARKSPUR_FAULT_OLD_KERNEL=1   pwritev2() refuses RWF_APPEND with
+//                                 EOPNOTSUPP, as kernels before 4.16 do.
 //
 // Any other descriptor, and every call when the variables are unset, goes
 // straight to the C library.
@@ -138,6 +140,10 @@ ssize_t pwritev2(int Fd, const struct iovec* Vec, int N, off_t Offset, int Flags
     const auto real = Next<ssize_t (*)(int, const struct iovec*, int, off_t, int)>("pwritev2");
     if (Broken(Fd))
         return Fail();
+    if ((Flags & RWF_APPEND) != 0 && std::getenv("LARKSPUR_FAULT_OLD_KERNEL") && NamesTheFile(Fd)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     struct iovec cut[64];
     if (N <= 0 || N > 64)
         return real(Fd, Vec, N, Offset, Flags);
