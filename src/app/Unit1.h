@@ -27,8 +27,8 @@ class TPopupMenu;
 // call the program's logic in src/core and show what it gives. The members
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp,
-// Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp and
-// Unit1Update.cpp.
+// Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
+// Unit1Update.cpp and Unit1Shortcuts.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -117,4 +117,5 @@ private:
     void ApplyLook();
     void SetFocusOrder();
     void ConnectEvents();
+    void CreateShortcuts();
 };
