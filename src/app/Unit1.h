@@ -28,7 +28,7 @@ class TPopupMenu;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1Update.cpp and Unit1Shortcuts.cpp.
+// Unit1Update.cpp, Unit1Shortcuts.cpp and Unit1CommandLine.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -87,6 +87,10 @@ public:
     void btnOpenPlaylistClick(TMenuItem* Sender);
     void LoadM3UPlaylist(const std::string& PlaylistPath);
     void LoadPLSPlaylist(const std::string& PlaylistPath);
+
+    // The files named on the command line: playlists by their readers, any
+    // other file as a dropped one, names made absolute against CurrentFolder.
+    void OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder);
 
     // The property list.
     void idtTagLoad(TComponent* Sender);
