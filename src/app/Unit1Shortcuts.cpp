@@ -1,5 +1,5 @@
 // The window's keyboard shortcuts: the load, select, deselect and update
-// buttons from the keyboard.
+// buttons from the keyboard, and their accessible descriptions.
 #include "app/Unit1.h"
 
 #include "platform/ui/Dispatch.h"
@@ -29,4 +29,10 @@ void TfrmMain::CreateShortcuts()
         if (imgUpdate->Enabled())
             btnSaveFileClick(imgUpdate);
     });
+
+    // Shown nowhere on screen; assistive technology reads them out.
+    imgLoad->setAccessibleDescription(QStringLiteral("File: Ctrl+O"));
+    imgSelectAll->setAccessibleDescription(QStringLiteral("Ctrl+A"));
+    imgDeselectAll->setAccessibleDescription(QStringLiteral("Ctrl+Shift+A"));
+    imgUpdate->setAccessibleDescription(QStringLiteral("Ctrl+S"));
 }

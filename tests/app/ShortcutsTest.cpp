@@ -4,6 +4,7 @@
 #include "platform/ui/ListView.h"
 #include "support/gui/BoxRecorder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -106,6 +107,27 @@ TEST_F(Shortcuts, CtrlOOpensTheFileDialog)
 
     EXPECT_EQ(Title, QStringLiteral("Open WinAmp M3U Playlist"));
     EXPECT_TRUE(Boxes.Shown.empty()); // cancelled: no "Merge playlists?"
+}
+
+// The shortcuts are shown nowhere on screen; assistive technology reads them
+// out as the buttons' descriptions.
+TEST_F(Shortcuts, TheButtonsDescribeTheirShortcuts)
+{
+    const struct {
+        QWidget* Button;
+        const char* Description;
+    } Cases[] = {
+        {Form.imgLoad, "File: Ctrl+O"},
+        {Form.imgSelectAll, "Ctrl+A"},
+        {Form.imgDeselectAll, "Ctrl+Shift+A"},
+        {Form.imgUpdate, "Ctrl+S"},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Description);
+        QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(c.Button);
+        ASSERT_NE(Iface, nullptr);
+        EXPECT_EQ(Iface->text(QAccessible::Description), QString::fromLatin1(c.Description));
+    }
 }
 
 } // namespace
