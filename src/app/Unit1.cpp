@@ -47,6 +47,7 @@ void TfrmMain::CreateControls()
     ApplyLook();
     SetFocusOrder();
     ConnectEvents();
+    CreateShortcuts();
 }
 
 // Makes every control and places it, in logical pixels of the fixed client

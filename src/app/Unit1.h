@@ -27,8 +27,8 @@ class TPopupMenu;
 // call the program's logic in src/core and show what it gives. The members
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp,
-// Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp and
-// Unit1Update.cpp.
+// Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
+// Unit1Update.cpp, Unit1Shortcuts.cpp and Unit1CommandLine.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -88,6 +88,10 @@ public:
     void LoadM3UPlaylist(const std::string& PlaylistPath);
     void LoadPLSPlaylist(const std::string& PlaylistPath);
 
+    // The files named on the command line: playlists by their readers, any
+    // other file as a dropped one, names made absolute against CurrentFolder.
+    void OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder);
+
     // The property list.
     void idtTagLoad(TComponent* Sender);
     void AddProperty(std::string_view Name, std::string_view Value);
@@ -117,4 +121,5 @@ private:
     void ApplyLook();
     void SetFocusOrder();
     void ConnectEvents();
+    void CreateShortcuts();
 };

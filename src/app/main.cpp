@@ -1,15 +1,42 @@
-// Program start: the application, its controls known to assistive
-// technology, its title, the main window, the event loop.
+// Program start: the command line, the display, the application, its
+// controls known to assistive technology, its title, the main window, the
+// files named on the command line, the event loop.
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
+#include "platform/system/DisplayConnection.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[])
 {
+    // --help and --version need no display.
+    const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    std::fputs(Line.Output.c_str(), stdout);
+    std::fputs(Line.Error.c_str(), stderr);
+    if (Line.ExitStatus)
+        return *Line.ExitStatus;
+    // One clear line in place of the platform plug-in's abort.
+    if (const std::optional<std::string> Why = WhyNoDisplay()) {
+        std::fprintf(stderr, "larkspur: no display: %s\n", Why->c_str());
+        return 1;
+    }
+
     TApplication Application(argc, argv);
     const TAccessibilityRegistration Accessibility;
     Application.SetTitle("MPEG 1 Layer 3 Larkspur");
     TfrmMain frmMain;
     Application.SetMainForm(&frmMain);
+    // Once the loop runs, so after the window is shown.
+    const std::string CurrentFolder = std::filesystem::current_path().string();
+    if (!Line.Files.empty())
+        QTimer::singleShot(0, &frmMain, [&] { frmMain.OpenCommandLineFiles(Line.Files, CurrentFolder); });
     return Application.Run();
 }

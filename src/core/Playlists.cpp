@@ -10,6 +10,8 @@
 #include "tag/Mp3Name.h"
 
 #include <climits>
+#include <optional>
+#include <string>
 #include <cstdint>
 #include <string_view>
 
@@ -41,9 +43,10 @@ public:
         // spares copying a line that may be as long as the playlist.
         if (Entry.size() >= PATH_MAX)
             return;
-        const std::string Path = ResolveEntryPath(Entry, FPlaylistPath);
-        if (!IsMp3Name(Path))
+        const std::optional<std::string> Resolved = ResolveEntryPath(Entry, FPlaylistPath);
+        if (!Resolved || !IsMp3Name(*Resolved))
             return;
+        const std::string& Path = *Resolved;
         FRead = false;
         const std::string Caption = ReadFileCaption(FTag, Path);
         if (FRead)

@@ -1,11 +1,53 @@
 #include "core/ResolveEntryPath.h"
 
+#include "platform/system/FileUri.h"
 #include "platform/system/Paths.h"
 
 #include <algorithm>
 
-std::string ResolveEntryPath(std::string_view Entry, std::string_view PlaylistPath)
+namespace {
+
+bool IsAsciiLetter(char C)
 {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+bool IsSchemeChar(char C)
+{
+    return IsAsciiLetter(C) || (C >= '0' && C <= '9') || C == '+' || C == '-' || C == '.';
+}
+
+// The length of the scheme an entry begins with when a "://" follows it, else
+// 0. One letter alone is a drive letter, not a scheme.
+std::size_t UriSchemeLength(std::string_view Entry)
+{
+    if (Entry.empty() || !IsAsciiLetter(Entry.front()))
+        return 0;
+    std::size_t Length = 1;
+    while (Length < Entry.size() && IsSchemeChar(Entry[Length]))
+        ++Length;
+    if (Length < 2 || !Entry.substr(Length).starts_with("://"))
+        return 0;
+    return Length;
+}
+
+bool IsFileScheme(std::string_view Scheme)
+{
+    return Scheme.size() == 4 && std::equal(Scheme.begin(), Scheme.end(), "file", [](char A, char B) {
+               return (A >= 'A' && A <= 'Z' ? A - 'A' + 'a' : A) == B;
+           });
+}
+
+} // namespace
+
+std::optional<std::string> ResolveEntryPath(std::string_view Entry, std::string_view PlaylistPath)
+{
+    if (const std::size_t SchemeLength = UriSchemeLength(Entry); SchemeLength != 0) {
+        if (!IsFileScheme(Entry.substr(0, SchemeLength)))
+            return std::nullopt;
+        return LocalPathFromFileUri(Entry);
+    }
+
     std::string entry(Entry);
     std::replace(entry.begin(), entry.end(), '\\', '/');
 

@@ -100,7 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Taken unchanged, not put after the playlist's folder.
         TM3UCase{"NetworkEntryThatDoesNotExist", "#EXTM3U\r\n#EXTINF:1,x\r\n\\\\server\\music\\a.mp3\r\n", {}},
         TM3UCase{"NetworkFormOfARelativeEntry", "#EXTM3U\r\n#EXTINF:1,x\r\nsub\\\\b.mp3\r\n", {}},
-        TM3UCase{"NetworkFormThatNamesAFile", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\\\a.mp3\r\n", {"{dir}//a.mp3"}}),
+        TM3UCase{"NetworkFormThatNamesAFile", "#EXTM3U\r\n#EXTINF:1,x\r\n{winroot}\\\\a.mp3\r\n", {"{dir}//a.mp3"}},
+        // Linux players write file URIs: the decoded bytes name the file, also
+        // when they are not UTF-8; the ".mp3" rule looks at the decoded path.
+        // Other schemes name no file.
+        TM3UCase{"FileUris",
+                 "#EXTM3U\n#EXTINF:1,x\nfile://{dir}/sch%F6n.mp3\n#EXTINF:2,y\nFILE://localhost{dir}/sub/b.mp3\n"
+                 "#EXTINF:3,z\nfile://{dir}/notes.txt?.mp3\n#EXTINF:4,w\nfile://{dir}/a%2Emp3\n",
+                 {"{dir}/sch\xF6n.mp3", "{dir}/sub/b.mp3", "{dir}/a.mp3"}},
+        TM3UCase{"OtherUriSchemesNameNoFile",
+                 "#EXTM3U\n#EXTINF:1,x\nsmb://server{dir}/a.mp3\n#EXTINF:2,y\nhttp://host{dir}/b.mp3\n"
+                 "#EXTINF:3,z\nfile://otherhost{dir}/c.mp3\n",
+                 {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // No path has a drive part here: a rooted entry names the same file whatever

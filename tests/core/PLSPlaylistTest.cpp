@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -126,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         TPLSCase{"NetworkFormThatNamesAFile",
                  "[playlist]\r\nNumberOfEntries=1\r\nFile1={winroot}\\\\a.mp3\r\n",
                  {"{dir}//a.mp3"}},
-        TPLSCase{"StreamAddress", "[playlist]\nNumberOfEntries=1\nFile1=http://radio.example.com:8000/\n", {}}),
+        TPLSCase{"StreamAddress", "[playlist]\nNumberOfEntries=1\nFile1=http://radio.example.com:8000/\n", {}},
+        // Linux players write file URIs: the decoded bytes name the file, also
+        // when they are not UTF-8. Other schemes name no file.
+        TPLSCase{
+            "FileUris",
+            "[playlist]\nNumberOfEntries=5\nFile1=file://{dir}/sch%F6n.mp3\nFile2=\"file://localhost{dir}/c.mp3\"\n"
+            "File3=file://{dir}/notes.txt#.mp3\nFile4=sftp://host{dir}/a.mp3\nFile5=file:///nowhere/a.mp3\n",
+            {"{dir}/sch\xF6n.mp3", "{dir}/c.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // No path has a drive part here: a rooted entry names the same file whatever
@@ -170,9 +178,9 @@ TEST_F(PLSPlaylist, SameEntriesAsLookingUpEachNumber)
             const std::string Entry = Ini.ReadString("playlist", "File" + std::to_string(i));
             if (Entry.empty())
                 continue;
-            const std::string Resolved = ResolveEntryPath(Entry, Path);
-            if (IsMp3Name(Resolved) && FileExists(Resolved))
-                Expected.push_back(Resolved);
+            const std::optional<std::string> Resolved = ResolveEntryPath(Entry, Path);
+            if (Resolved && IsMp3Name(*Resolved) && FileExists(*Resolved))
+                Expected.push_back(*Resolved);
         }
         std::string Text = fixture::ReadFile(Path);
         Text.replace(Text.find("NumberOfEntries="), std::string::npos,

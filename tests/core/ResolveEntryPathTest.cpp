@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -10,7 +11,7 @@ struct ResolveCase {
     const char* Name;
     std::string Entry;
     std::string Playlist;
-    std::string Expected;
+    std::optional<std::string> Expected; // nullopt: names no file
 };
 
 TEST(ResolveEntryPath, ResolvesEntriesAgainstThePlaylist)
@@ -49,6 +50,26 @@ TEST(ResolveEntryPath, ResolvesEntriesAgainstThePlaylist)
         {"network form after a rooted start", "\\Music\\\\a.mp3", "//server/share/a.m3u", "/Music//a.mp3"},
         // A backslash in the playlist's own path is an ordinary character.
         {"backslash in the playlist path", "a.mp3", "/m/odd\\name/a.m3u", "/m/odd\\name/a.mp3"},
+        // A scheme of two characters or more followed by "://" makes a URI, read
+        // before any "\" becomes "/". A file URI names its decoded path.
+        {"file URI", "file:///music/a.mp3", "/m/a.m3u", "/music/a.mp3"},
+        {"file URI, scheme in capitals", "FILE:///music/a.mp3", "/m/a.m3u", "/music/a.mp3"},
+        {"file URI on localhost", "file://localhost/music/a.mp3", "/m/a.m3u", "/music/a.mp3"},
+        {"file URI, bytes that are not UTF-8", "file:///m/sch%F6n%20x.mp3", "/m/a.m3u", "/m/sch\xF6n x.mp3"},
+        {"file URI, backslash kept", "file:///m/a\\b.mp3", "/m/a.m3u", "/m/a\\b.mp3"},
+        {"file URI, two slashes kept", "file:///m//a.mp3", "/m/a.m3u", "/m//a.mp3"},
+        {"file URI on another host", "file://server/m/a.mp3", "/m/a.m3u", std::nullopt},
+        {"file URI holding a zero byte", "file:///m/a%00.mp3", "/m/a.m3u", std::nullopt},
+        {"web address", "http://host/a.mp3", "/m/a.m3u", std::nullopt},
+        {"network share address", "smb://server/music/a.mp3", "/m/a.m3u", std::nullopt},
+        {"scheme with digits and signs", "svn+ssh.2-x://h/a.mp3", "/m/a.m3u", std::nullopt},
+        {"scheme written with backslashes", "http:\\\\host\\a.mp3", "/m/a.m3u", "http://host/a.mp3"},
+        // Not URIs: a drive letter, a scheme without "//", a name that does not
+        // begin with a letter.
+        {"drive letter before two slashes", "C://a.mp3", "/m/a.m3u", "C://a.mp3"},
+        {"scheme without two slashes", "file:/music/a.mp3", "/m/a.m3u", "/m/file:/music/a.mp3"},
+        {"colon in a name", "song: live.mp3", "/m/a.m3u", "/m/song: live.mp3"},
+        {"digit first", "2x://a.mp3", "/m/a.m3u", "2x://a.mp3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -16,7 +16,8 @@ class TPlaylistFolder {
 public:
     // a.mp3 (tagged "Artist A" / "Song A"), b.mp3, c.mp3, d.mp3 (untagged),
     // UPPER.MP3 (tagged "Upper" / "Case"), Mixed.Mp3 (untagged), notes.txt,
-    // .bashrc, sub/b.mp3, Music/a.mp3, and a folder named dir.mp3.
+    // .bashrc, sub/b.mp3, Music/a.mp3, sch\xF6n.mp3 (a Latin-1 name, not
+    // UTF-8; untagged), and a folder named dir.mp3.
     TPlaylistFolder()
     {
         fixture::Trailer Tag;
@@ -33,6 +34,7 @@ public:
         Tag.Title = "Case";
         fixture::WriteMp3(Dir / "UPPER.MP3", 300, Tag);
         fixture::WriteMp3(Dir / "Mixed.Mp3", 300, std::nullopt);
+        fixture::WriteMp3(Dir / "sch\xF6n.mp3", 300, std::nullopt);
         fixture::WriteFile(Dir / "notes.txt", "not a song\n");
         fixture::WriteFile(Dir / ".bashrc", "alias ll='ls -l'\n");
     }

@@ -1,0 +1,68 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace {
+
+constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
+                              "Edit the ID3v1 tags of MP3 files, one by one or many at once.\n"
+                              "\n"
+                              "Files ending in .m3u, .m3u8 or .pls (in any case) are read as playlists;\n"
+                              "every other file is listed as a dropped file is.\n"
+                              "\n"
+                              "  -h, --help     display this help and exit\n"
+                              "      --version  output version information and exit\n";
+
+constexpr const char* Version = "larkspur " LARKSPUR_VERSION "\n";
+
+// Each byte as the character of the same number, so that names that are not
+// UTF-8 come back unchanged; the options are ASCII either way.
+QString FromBytes(const std::string& Bytes)
+{
+    return QString::fromLatin1(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+}
+
+std::string ToBytes(const QString& Text)
+{
+    return Text.toLatin1().toStdString();
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
+{
+    QStringList List;
+    for (const std::string& Argument : Arguments)
+        List.append(FromBytes(Argument));
+    if (List.isEmpty())
+        List.append(QStringLiteral("larkspur"));
+
+    QCommandLineParser Parser;
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption VersionOption(QStringLiteral("version"));
+    Parser.addOption(Help);
+    Parser.addOption(VersionOption);
+
+    TCommandLine Line;
+    if (!Parser.parse(List)) {
+        Line.Error = "larkspur: " + ToBytes(Parser.errorText()) + "\nTry 'larkspur --help' for more information.\n";
+        Line.ExitStatus = 1;
+        return Line;
+    }
+    if (Parser.isSet(Help)) {
+        Line.Output = Usage;
+        Line.ExitStatus = 0;
+        return Line;
+    }
+    if (Parser.isSet(VersionOption)) {
+        Line.Output = Version;
+        Line.ExitStatus = 0;
+        return Line;
+    }
+    for (const QString& File : Parser.positionalArguments())
+        Line.Files.push_back(ToBytes(File));
+    return Line;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line: larkspur [OPTION]... [FILE]...
+struct TCommandLine {
+    // Set when the program ends at once with this status: after --help or
+    // --version (0) or a bad option (1).
+    std::optional<int> ExitStatus;
+    std::string Output; // for the standard output
+    std::string Error;  // for the error output
+    // The file arguments in their order, as the bytes given.
+    std::vector<std::string> Files;
+};
+
+// Reads the arguments (argv[0] is the program). Needs no application object
+// and no display, so that --help and --version work anywhere.
+TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments);

@@ -1,0 +1,27 @@
+// The files named on the command line, listed once the window is shown.
+#include "app/Unit1.h"
+
+#include "core/CommandLineFiles.h"
+#include "platform/ui/Dispatch.h"
+#include "platform/ui/ListView.h"
+#include "tag/ID3TagV1.h"
+
+#include <memory>
+
+void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder)
+{
+    // One batch, run as an event handler: a file error shows the error box
+    // and ends the run, and the entries listed before it stay.
+    Dispatch([&] {
+        const auto Tag = std::make_unique<TID3TagV1>(this);
+        TListUpdate Batch(*lvFiles);
+        for (const std::string& File : Files) {
+            const std::string Path = AbsoluteArgument(File, CurrentFolder);
+            switch (ArgumentKind(File)) {
+            case TArgumentKind::M3UPlaylist: LoadM3UPlaylist(Path); break;
+            case TArgumentKind::PLSPlaylist: LoadPLSPlaylist(Path); break;
+            case TArgumentKind::File: AddFileEntry(*Tag, Path); break;
+            }
+        }
+    });
+}

@@ -1,0 +1,38 @@
+// The window's keyboard shortcuts: the load, select, deselect and update
+// buttons from the keyboard, and their accessible descriptions.
+#include "app/Unit1.h"
+
+#include "platform/ui/Dispatch.h"
+#include "platform/ui/PictureButton.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+#include <functional>
+
+void TfrmMain::CreateShortcuts()
+{
+    // Window-wide, and run through Dispatch as a click's handler is, so that
+    // an error shows the error box. An edit box with the focus takes the keys
+    // it knows itself first (Qt asks it before any shortcut): Ctrl+A there
+    // selects its text, not the files.
+    const auto Add = [this](const char* Keys, std::function<void()> Handler) {
+        auto* Shortcut = new QShortcut(QKeySequence(QString::fromLatin1(Keys)), this); // owned by the window
+        Shortcut->setContext(Qt::WindowShortcut);
+        connect(Shortcut, &QShortcut::activated, this, [Handler = std::move(Handler)] { Dispatch(Handler); });
+    };
+    Add("Ctrl+O", [this] { btnOpenPlaylistClick(miLoadFile); });
+    Add("Ctrl+A", [this] { btnCheckAllClick(imgSelectAll); });
+    Add("Ctrl+Shift+A", [this] { btnUncheckAllClick(imgDeselectAll); });
+    // As a click: nothing while the update picture is disabled.
+    Add("Ctrl+S", [this] {
+        if (imgUpdate->Enabled())
+            btnSaveFileClick(imgUpdate);
+    });
+
+    // Shown nowhere on screen; assistive technology reads them out.
+    imgLoad->setAccessibleDescription(QStringLiteral("File: Ctrl+O"));
+    imgSelectAll->setAccessibleDescription(QStringLiteral("Ctrl+A"));
+    imgDeselectAll->setAccessibleDescription(QStringLiteral("Ctrl+Shift+A"));
+    imgUpdate->setAccessibleDescription(QStringLiteral("Ctrl+S"));
+}
