@@ -18,11 +18,29 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// A URI as the readers take it: a scheme of two or more characters (a
+// letter, then letters, digits, "+", "-" or ".") followed by "://".
+bool IsUri(std::string_view Entry)
+{
+    const std::size_t colon = Entry.find("://");
+    if (colon == std::string_view::npos || colon < 2)
+        return false;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(Entry[0]))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i)
+        if (!letter(Entry[i]) && !digit(Entry[i]) && Entry[i] != '+' && Entry[i] != '-' && Entry[i] != '.')
+            return false;
+    return true;
+}
 
 constexpr std::string_view Playlist = "/music/lists/list.m3u";
 // A playlist on a network path: rooted entries take nothing from it.
@@ -88,14 +106,20 @@ void CheckEntries(std::string_view Text, const std::vector<std::string_view>& Li
 
         std::string slashes(entry);
         std::replace(slashes.begin(), slashes.end(), '\\', '/');
-        const std::string path = ResolveEntryPath(entry, Playlist);
-        FUZZ_CHECK(path.find('\\') == std::string::npos && path.ends_with(slashes));
-        const std::string shared = ResolveEntryPath(entry, SharedPlaylist);
+        const std::optional<std::string> path = ResolveEntryPath(entry, Playlist);
+        const std::optional<std::string> shared = ResolveEntryPath(entry, SharedPlaylist);
+        if (IsUri(entry)) {
+            // A URI names its own path, or nothing, wherever the playlist is.
+            FUZZ_CHECK(path == shared && (!path || path->starts_with('/')));
+            continue;
+        }
+        FUZZ_CHECK(path && shared);
+        FUZZ_CHECK(path->find('\\') == std::string::npos && path->ends_with(slashes));
         if (slashes.find("//") != std::string::npos || slashes.starts_with('/')) {
-            FUZZ_CHECK(path == slashes && shared == slashes);
+            FUZZ_CHECK(*path == slashes && *shared == slashes);
         } else {
-            FUZZ_CHECK(path == "/music/lists/" + slashes);
-            FUZZ_CHECK(shared == "//server/share/lists/" + slashes);
+            FUZZ_CHECK(*path == "/music/lists/" + slashes);
+            FUZZ_CHECK(*shared == "//server/share/lists/" + slashes);
         }
     }
 }

@@ -33,9 +33,7 @@ std::size_t UriSchemeLength(std::string_view Entry)
 
 bool IsFileScheme(std::string_view Scheme)
 {
-    return Scheme.size() == 4 && std::equal(Scheme.begin(), Scheme.end(), "file", [](char A, char B) {
-               return (A >= 'A' && A <= 'Z' ? A - 'A' + 'a' : A) == B;
-           });
+    return SameTextAscii(Scheme, "file");
 }
 
 } // namespace
