@@ -3,8 +3,10 @@
 #include "tag/Mp3Name.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,48 +41,69 @@ bool LinksToRegularFile(int FolderFd, const char* Name)
     return ::fstatat(FolderFd, Name, &Target, 0) == 0 && S_ISREG(Target.st_mode);
 }
 
-// One entry to list or to walk into, by the name it sorts by: a file by its
-// name, a subfolder by its name and "/", as the full paths below it begin.
-struct TSortedEntry {
-    std::string Key;
-    bool Subfolder;
-};
-
 // Appends the folder's MP3 files and those of its subfolders under Prefix (the
-// folder's path ending in "/"). Sorting each folder's entries by those keys
-// keeps the whole list in byte order of the full paths: every path below a
-// subfolder begins with its key, and a file's name, holding no "/", can never
-// fall between two of them.
+// folder's path ending in "/"). Each entry is sorted by its key: a file by its
+// name, a subfolder by its name and "/", as the full paths below it begin.
+// That keeps the whole list in byte order of the full paths: every path below
+// a subfolder begins with its key, and a file's name, holding no "/", can
+// never fall between two of them. The keys lie one after another in one
+// string, so that a folder of many files costs no allocation per entry.
 void Walk(DIR* Folder, std::string& Prefix, std::vector<std::string>& Files)
 {
+    struct TKey {
+        std::size_t Offset, Length;
+        bool Subfolder;
+        // The key's first eight bytes as one number that orders as they do
+        // (zeros after a shorter key, which no name holds): most comparisons
+        // end here.
+        std::uint64_t Head;
+    };
     const int Fd = ::dirfd(Folder);
-    std::vector<TSortedEntry> Entries;
+    std::string Names;
+    std::vector<TKey> Keys;
+    std::size_t FileCount = 0;
     while (const dirent* Entry = ::readdir(Folder)) {
         const char* Name = Entry->d_name;
         if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
             continue;
-        switch (FolderEntryKind(Fd, Name, Entry->d_type)) {
-        case TFolderEntry::Mp3File: Entries.push_back({Name, false}); break;
-        case TFolderEntry::Subfolder: Entries.push_back({std::string(Name) + '/', true}); break;
-        case TFolderEntry::Skipped: break;
-        }
+        const TFolderEntry Kind = FolderEntryKind(Fd, Name, Entry->d_type);
+        if (Kind == TFolderEntry::Skipped)
+            continue;
+        const bool Subfolder = Kind == TFolderEntry::Subfolder;
+        const std::size_t Length = std::strlen(Name);
+        const std::size_t Offset = Names.size();
+        Names.append(Name, Length);
+        if (Subfolder)
+            Names += '/';
+        std::uint64_t Head = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            Head = Head << 8 | (Offset + i < Names.size() ? static_cast<unsigned char>(Names[Offset + i]) : 0u);
+        Keys.push_back({Offset, Names.size() - Offset, Subfolder, Head});
+        FileCount += Subfolder ? 0 : 1;
     }
-    // std::string compares as unsigned bytes.
-    std::sort(Entries.begin(), Entries.end(),
-              [](const TSortedEntry& A, const TSortedEntry& B) { return A.Key < B.Key; });
+    const auto KeyOf = [&Names](const TKey& Key) { return std::string_view(Names).substr(Key.Offset, Key.Length); };
+    // As unsigned bytes, as std::string_view compares.
+    std::sort(Keys.begin(), Keys.end(),
+              [&](const TKey& A, const TKey& B) { return A.Head != B.Head ? A.Head < B.Head : KeyOf(A) < KeyOf(B); });
 
+    // Room for this folder's files at once, still growing geometrically over
+    // many small folders.
+    if (Files.capacity() < Files.size() + FileCount)
+        Files.reserve(std::max(Files.size() + FileCount, 2 * Files.capacity()));
     const std::size_t Length = Prefix.size();
-    for (const TSortedEntry& Entry : Entries) {
-        if (!Entry.Subfolder) {
-            Files.push_back(Prefix + Entry.Key);
+    for (const TKey& Key : Keys) {
+        if (!Key.Subfolder) {
+            std::string& Path = Files.emplace_back();
+            Path.reserve(Length + Key.Length);
+            Path.append(Prefix).append(KeyOf(Key));
             continue;
         }
-        const std::string Name = Entry.Key.substr(0, Entry.Key.size() - 1);
+        const std::string Name(Names, Key.Offset, Key.Length - 1);
         // Not a link (O_NOFOLLOW), and gone or unreadable by now: left out.
         const TOpenFolder Subfolder = OpenFolder(Fd, Name.c_str(), O_NOFOLLOW);
         if (!Subfolder)
             continue;
-        Prefix += Entry.Key;
+        Prefix.append(KeyOf(Key));
         Walk(Subfolder.get(), Prefix, Files);
         Prefix.resize(Length);
     }
