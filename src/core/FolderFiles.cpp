@@ -21,12 +21,17 @@ struct TCloseFolder {
 using TOpenFolder = std::unique_ptr<DIR, TCloseFolder>;
 
 // Opens a folder for reading; null when it cannot be read. Flags adds
-// O_NOFOLLOW for subfolders.
+// O_NOFOLLOW for subfolders. A folder whose names can be read but which
+// cannot be entered counts as unreadable: none of its files could be opened.
 TOpenFolder OpenFolder(int Parent, const char* Name, int Flags)
 {
     const int Fd = ::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags);
     if (Fd < 0)
         return nullptr;
+    if (::faccessat(Fd, ".", X_OK, AT_EACCESS) != 0) {
+        ::close(Fd);
+        return nullptr;
+    }
     DIR* Folder = ::fdopendir(Fd);
     if (!Folder) {
         ::close(Fd);

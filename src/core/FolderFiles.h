@@ -13,8 +13,8 @@
 // A symbolic link to a regular file is listed under its own name, as the
 // file manager and the open dialog show it; a link to a folder is not
 // followed, so no walk can loop. The folder given is opened even when it is a
-// link: the user chose it. Folders that cannot be read, and folders removed
-// during the walk, are left out without a word; FIFOs, sockets and devices
+// link: the user chose it. Folders that cannot be read or entered, and
+// folders removed during the walk, are left out without a word; FIFOs, sockets and devices
 // are never listed, whatever their names.
 //
 // Holds one open folder per level of depth while it walks.

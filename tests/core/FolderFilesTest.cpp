@@ -216,6 +216,8 @@ TEST_F(FolderFiles, FoldersThatCannotBeReadAreLeftOut)
            {"m/inner", TMake::Folder},
            {"m/inner/hidden.mp3", TMake::File},
            {"m/seen.mp3", TMake::File},
+           {"names", TMake::Folder},
+           {"names/hidden.mp3", TMake::File},
            {"shut", TMake::Folder},
            {"shut/hidden.mp3", TMake::File},
            {"z.mp3", TMake::File}});
@@ -224,6 +226,8 @@ TEST_F(FolderFiles, FoldersThatCannotBeReadAreLeftOut)
     // The same bits for owner, group and others: whoever runs the walk.
     fs::permissions(Tree / "m/inner", fs::perms(0333)); // write and enter, not read
     fs::permissions(Tree / "shut", fs::perms(0111));    // enter only
+    // Its names can be read but none of its files opened: as unreadable.
+    fs::permissions(Tree / "names", fs::perms(0444));
 
     int Pipe[2];
     ASSERT_EQ(::pipe(Pipe), 0);
