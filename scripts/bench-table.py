@@ -43,6 +43,8 @@ ROWS = [
     ("select all", "bench_filelist", "BM_SelectAll/100000", "BM_ReadFloor", None, False),
     ("deselect all", "bench_filelist", "BM_UnselectAll/10000", "BM_ReadFloor", None, False),
     ("deselect all", "bench_filelist", "BM_UnselectAll/100000", "BM_ReadFloor", None, False),
+    ("loading a folder (Directory entry)", "bench_folder", "BM_LoadDirectory", "BM_ReadFloor", None, False),
+    ("loading a folder: its walk alone", "bench_folder", "BM_WalkFolder", "BM_ReadFloor", None, False),
     ("M3U playlist", "bench_playlists", "BM_LoadM3U", "BM_ReadFloor", None, False),
     ("PLS playlist", "bench_playlists", "BM_LoadPLS", "BM_ReadFloor", None, False),
     ("PLS playlist: its parse alone", "bench_playlists", "BM_ParsePLS", "BM_ReadFloor", None, False),

@@ -151,6 +151,7 @@ void TfrmMain::ConnectEvents()
         lvFilesDrawItem(Sender, Item, Rect, State);
     };
     OnDropFiles = [this](TForm* Sender, const std::vector<std::string>& Names) { WMDropFiles(Sender, Names); };
+    miLoadDirectory->OnClick = [this](TMenuItem* Sender) { miLoadDirectoryClick(Sender); };
     miLoadFile->OnClick = [this](TMenuItem* Sender) { btnOpenPlaylistClick(Sender); };
     idtTag->OnLoad = [this](TComponent* Sender) { idtTagLoad(Sender); };
     idtTag->OnUpdate = [this](TComponent* Sender) { idtTagUpdate(Sender); };

@@ -26,7 +26,7 @@ class TPopupMenu;
 // owner), and handles their events in the members below: thin steps that
 // call the program's logic in src/core and show what it gives. The members
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
-// layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp,
+// layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
 // Unit1Update.cpp, Unit1Shortcuts.cpp and Unit1CommandLine.cpp.
 class TfrmMain : public TForm, public TComponent {
@@ -85,8 +85,15 @@ public:
 
     // The open dialog and the playlist readers.
     void btnOpenPlaylistClick(TMenuItem* Sender);
+    // "Merge playlists?", asked before a load: No clears the list.
+    void AskMergePlaylists();
     void LoadM3UPlaylist(const std::string& PlaylistPath);
     void LoadPLSPlaylist(const std::string& PlaylistPath);
+
+    // The folder chooser, and every MP3 file under a folder listed in one
+    // batch (sorted by path, subfolders included).
+    void miLoadDirectoryClick(TMenuItem* Sender);
+    void LoadDirectory(const std::string& Folder);
 
     // The files named on the command line: playlists by their readers, any
     // other file as a dropped one, names made absolute against CurrentFolder.

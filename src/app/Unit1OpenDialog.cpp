@@ -17,6 +17,20 @@ enum TOpenFilter : int { Mp3Files = 1, M3UPlaylists = 2, PLSPlaylists = 3 };
 
 } // namespace
 
+void TfrmMain::AskMergePlaylists()
+{
+    // No (its button or Escape) starts a new list; Yes, or closing the box,
+    // appends to the old one.
+    if (AskYesNo("Merge playlists?") == TModalResult::No) {
+        const bool HadSelection = lvFiles->SelCount() > 0;
+        lvFiles->Clear(); // reports no change of its own
+        // The selected entries went with the list: run the selection handling
+        // as a deselection would, so that the update picture is disabled.
+        if (HadSelection)
+            lvFilesClick(lvFiles);
+    }
+}
+
 void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
 {
     // Declared in this order so that the dialog is released first and the tag
@@ -29,16 +43,7 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
     if (!Open->Execute())
         return;
 
-    // No (its button or Escape) starts a new list; Yes, or closing the box,
-    // appends to the old one.
-    if (AskYesNo("Merge playlists?") == TModalResult::No) {
-        const bool HadSelection = lvFiles->SelCount() > 0;
-        lvFiles->Clear(); // reports no change of its own
-        // The selected entries went with the list: run the selection handling
-        // as a deselection would, so that the update picture is disabled.
-        if (HadSelection)
-            lvFilesClick(lvFiles);
-    }
+    AskMergePlaylists();
 
     // By the filter chosen when the dialog closed, not by the names' extensions.
     switch (Open->FilterIndex()) {

@@ -22,6 +22,7 @@ void TfrmMain::CreateShortcuts()
         connect(Shortcut, &QShortcut::activated, this, [Handler = std::move(Handler)] { Dispatch(Handler); });
     };
     Add("Ctrl+O", [this] { btnOpenPlaylistClick(miLoadFile); });
+    Add("Ctrl+Shift+O", [this] { miLoadDirectoryClick(miLoadDirectory); });
     Add("Ctrl+A", [this] { btnCheckAllClick(imgSelectAll); });
     Add("Ctrl+Shift+A", [this] { btnUncheckAllClick(imgDeselectAll); });
     // As a click: nothing while the update picture is disabled.
@@ -31,7 +32,7 @@ void TfrmMain::CreateShortcuts()
     });
 
     // Shown nowhere on screen; assistive technology reads them out.
-    imgLoad->setAccessibleDescription(QStringLiteral("File: Ctrl+O"));
+    imgLoad->setAccessibleDescription(QStringLiteral("Directory: Ctrl+Shift+O, File: Ctrl+O"));
     imgSelectAll->setAccessibleDescription(QStringLiteral("Ctrl+A"));
     imgDeselectAll->setAccessibleDescription(QStringLiteral("Ctrl+Shift+A"));
     imgUpdate->setAccessibleDescription(QStringLiteral("Ctrl+S"));

@@ -1,5 +1,5 @@
 // The load menu: where the load picture opens it, how its entries are
-// measured and drawn, and that "Directory" does nothing.
+// measured and drawn, and that choosing "Directory" opens the folder chooser.
 #include "app/MainWindowFixture.h"
 
 #include "app/Look.h"
@@ -10,7 +10,9 @@
 #include "support/gui/BoxRecorder.h"
 #include "support/gui/Pixels.h"
 
+#include <QFileDialog>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -114,7 +116,10 @@ TEST_F(LoadMenu, ClicksElsewhereOpenNothing)
     EXPECT_FALSE(Form->pmLoad->isVisible());
 }
 
-TEST_F(LoadMenu, ChoosingDirectoryClosesTheMenuAndDoesNothingElse)
+// Before the entry had its folder chooser this test asked that choosing it
+// did nothing at all; now it closes the menu and opens the chooser, and
+// cancelling the chooser changes nothing.
+TEST_F(LoadMenu, ChoosingDirectoryClosesTheMenuAndOpensTheFolderChooser)
 {
     TBoxRecorder Boxes;
     Form->lvFiles->AddItem("Entry", {Dir / "entry.mp3"});
@@ -122,9 +127,27 @@ TEST_F(LoadMenu, ChoosingDirectoryClosesTheMenuAndDoesNothingElse)
     ASSERT_TRUE(Form->pmLoad->isVisible());
     MoveOver(Form->miLoadDirectory);
     ASSERT_EQ(Form->pmLoad->activeAction(), Form->miLoadDirectory);
+
+    QString Title;
+    bool MenuOpen = true;
+    QTimer Watch;
+    Watch.setInterval(5);
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        auto* Chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!Chooser || !Chooser->isVisible())
+            return;
+        Watch.stop();
+        Title = Chooser->windowTitle();
+        MenuOpen = Form->pmLoad->isVisible();
+        Chooser->reject();
+    });
+    Watch.start();
     QTest::mouseClick(Form->pmLoad->windowHandle(), Qt::LeftButton, {}, CentreOf(Form->miLoadDirectory));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Title.isEmpty(); }));
     QCoreApplication::processEvents();
 
+    EXPECT_EQ(Title, QStringLiteral("Open Directory"));
+    EXPECT_FALSE(MenuOpen);
     EXPECT_FALSE(Form->pmLoad->isVisible());
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

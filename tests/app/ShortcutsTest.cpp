@@ -109,6 +109,31 @@ TEST_F(Shortcuts, CtrlOOpensTheFileDialog)
     EXPECT_TRUE(Boxes.Shown.empty()); // cancelled: no "Merge playlists?"
 }
 
+// Ctrl+Shift+O opens the load menu's "Directory" chooser.
+TEST_F(Shortcuts, CtrlShiftOOpensTheFolderChooser)
+{
+    QString Title;
+    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    QTimer Watch;
+    Watch.setInterval(5);
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!Dialog || !Dialog->isVisible())
+            return;
+        Watch.stop();
+        Title = Dialog->windowTitle();
+        Mode = Dialog->fileMode();
+        Dialog->reject();
+    });
+    Watch.start();
+
+    Keys(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+
+    EXPECT_EQ(Title, QStringLiteral("Open Directory"));
+    EXPECT_EQ(Mode, QFileDialog::Directory);
+    EXPECT_TRUE(Boxes.Shown.empty()); // cancelled: no "Merge playlists?"
+}
+
 // The shortcuts are shown nowhere on screen; assistive technology reads them
 // out as the buttons' descriptions.
 TEST_F(Shortcuts, TheButtonsDescribeTheirShortcuts)
@@ -117,7 +142,9 @@ TEST_F(Shortcuts, TheButtonsDescribeTheirShortcuts)
         QWidget* Button;
         const char* Description;
     } Cases[] = {
-        {Form.imgLoad, "File: Ctrl+O"},
+        // Both entries of the load menu, in the menu's order (the File
+        // entry's alone before the Directory entry had its shortcut).
+        {Form.imgLoad, "Directory: Ctrl+Shift+O, File: Ctrl+O"},
         {Form.imgSelectAll, "Ctrl+A"},
         {Form.imgDeselectAll, "Ctrl+Shift+A"},
         {Form.imgUpdate, "Ctrl+S"},

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The program's command line, through the real binary: command_line_test.sh LARKSPUR
+# (That the files and playlists named are listed, in order, is read from the
+# window's file list by scripts/atspi-test, which needs a display server.)
 set -uo pipefail
 bin=$1
 work=$(mktemp -d)

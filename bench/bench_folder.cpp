@@ -1,0 +1,158 @@
+// Loading a folder through the load menu's "Directory" entry, after its
+// chooser and question: 100,000 tagged MP3 files in eight subfolders (with a
+// picture and a text file beside them, which are not listed) walked, sorted
+// and listed in one batch, against the bare system calls of reading the same
+// 100,000 trailers in the same run (the read floor of support/Floors.h); and
+// the walk alone.
+//
+// Repetitions of all benchmarks run in random order, so that page-cache and
+// CPU-frequency drift hit every side alike; scripts/bench compares the
+// medians of the thread's CPU time (user and kernel).
+
+#include <benchmark/benchmark.h>
+
+#include "support/BenchFiles.h"
+#include "support/BenchMain.h"
+#include "support/Floors.h"
+
+#include "app/Unit1.h"
+#include "core/FolderFiles.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/MessageBoxes.h"
+#include "tag/ID3TagV1.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FileCount = 100000;
+constexpr int FolderCount = 8;
+constexpr off_t FileSize = 4096;
+constexpr int Repetitions = 5;
+constexpr double MinTime = 0.5; // seconds per repetition
+
+// The folder of one run, made once: "Disc 1/" to "Disc 8/", each holding its
+// share of the files ("nnnnnn Some Song.mp3", tagged "Artist nnnnnn" -
+// "Song nnnnnn"), a cover.jpg and a notes.txt. Files() lists the MP3 files in
+// the order the walk gives them.
+class TBenchFolder {
+public:
+    TBenchFolder() : FRoot("larkspur-bench-folder")
+    {
+        TID3TagV1 tag(nullptr);
+        tag.SetAlbum("One Hundred Thousand Files");
+        tag.SetYear(2024);
+        const std::string body = MpegAudio(FileSize - TrailerBytes);
+        FFiles.reserve(FileCount);
+        for (int f = 1; f <= FolderCount; ++f) {
+            const std::filesystem::path folder = FRoot.Path() / ("Disc " + std::to_string(f));
+            std::filesystem::create_directory(folder);
+            WriteWhole((folder / "cover.jpg").string(), "not a picture");
+            WriteWhole((folder / "notes.txt").string(), "not a song");
+            for (int i = (f - 1) * FileCount / FolderCount; i < f * FileCount / FolderCount; ++i) {
+                char name[32], number[16];
+                std::snprintf(name, sizeof name, "%06d Some Song.mp3", i);
+                std::snprintf(number, sizeof number, "%06d", i);
+                tag.SetArtist(std::string("Artist ") + number);
+                tag.SetTitle(std::string("Song ") + number);
+                FFiles.push_back((folder / name).string());
+                WriteWhole(FFiles.back(), body + tag.TrailerBytes());
+            }
+        }
+    }
+
+    std::string Path() const { return FRoot.Path().string(); }
+    const std::vector<std::string>& Files() const { return FFiles; }
+
+private:
+    TTempFolder FRoot;
+    std::vector<std::string> FFiles;
+};
+
+// Any box (an error that left a handler) is noted and answered at once.
+class TNotedBoxes : public IMessageBoxes {
+public:
+    TModalResult Show(const TMessageBox& Box) override
+    {
+        std::fprintf(stderr, "bench_folder: box \"%s\": %s\n", Box.Caption.c_str(), Box.Text.c_str());
+        ++Count;
+        return TModalResult::Ok;
+    }
+    int Count = 0;
+};
+
+// The folder listed into an empty file list per iteration; the list is
+// emptied outside the timing.
+void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& Folder)
+{
+    try {
+        for (auto _ : State) {
+            State.PauseTiming();
+            Form.lvFiles->Clear();
+            State.ResumeTiming();
+            Form.LoadDirectory(Folder.Path());
+        }
+    } catch (const std::exception& e) {
+        State.SkipWithError(e.what());
+        return;
+    }
+    const int last = FileCount - 1;
+    if (Form.lvFiles->Count() != FileCount || Form.EntryPath(0) != Folder.Files().front() ||
+        Form.EntryPath(last) != Folder.Files().back() || Form.lvFiles->Caption(last) != "Artist 099999 - Song 099999")
+        State.SkipWithError("the folder was not listed in order by the files' tags");
+    Form.lvFiles->Clear();
+    SetEntries(State, FileCount);
+}
+
+void WalkFolder(benchmark::State& State, const TBenchFolder& Folder)
+{
+    std::vector<std::string> files;
+    for (auto _ : State) {
+        files = FolderMp3Files(Folder.Path());
+        benchmark::DoNotOptimize(files.data());
+    }
+    if (files != Folder.Files())
+        State.SkipWithError("the walk did not find the files in order");
+    SetEntries(State, FileCount);
+}
+
+void ReadFloor(benchmark::State& State, const TBenchFolder& Folder)
+{
+    for (auto _ : State)
+        if (!ReadFloorPass(State, Folder.Files(), TFloorLock::None))
+            return;
+    SetEntries(State, FileCount);
+}
+
+} // namespace
+
+const TBenchProgram BenchProgram{"bench_folder", Repetitions, MinTime, TBenchApplication::Window};
+
+std::shared_ptr<void> RegisterBenchmarks()
+{
+    ReplaceMessageBoxes(std::make_unique<TNotedBoxes>());
+    // The files, then the window that lists them.
+    struct TUsed {
+        TBenchFolder Folder;
+        TfrmMain Form;
+    };
+    auto used = std::make_shared<TUsed>();
+    TfrmMain& form = used->Form;
+    const TBenchFolder& folder = used->Folder;
+
+    benchmark::RegisterBenchmark("BM_LoadDirectory", [&](benchmark::State& State) {
+        LoadDirectory(State, form, folder);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_WalkFolder", [&](benchmark::State& State) {
+        WalkFolder(State, folder);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadFloor", [&](benchmark::State& State) {
+        ReadFloor(State, folder);
+    })->Unit(benchmark::kMillisecond);
+    return used;
+}

@@ -1,0 +1,38 @@
+// The load menu's "Directory" entry: a folder chooser, then every MP3 file
+// under the folder chosen.
+#include "app/Unit1.h"
+
+#include "core/FolderFiles.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/FolderDialog.h"
+#include "platform/ui/ListView.h"
+#include "tag/ID3TagV1.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+void TfrmMain::miLoadDirectoryClick(TMenuItem*)
+{
+    const auto Choose = std::make_unique<TFolderDialog>(this);
+    Choose->SetTitle("Open Directory");
+    if (!Choose->Execute())
+        return;
+    // As after the open dialog: No starts a new list.
+    AskMergePlaylists();
+    LoadDirectory(Choose->Folder());
+}
+
+void TfrmMain::LoadDirectory(const std::string& Folder)
+{
+    // Released on every way out, also when a file error ends the run; the
+    // entries listed before the error stay.
+    const auto Tag = std::make_unique<TID3TagV1>(this);
+    TBusyCursor Busy;
+    const std::vector<std::string> Files = FolderMp3Files(Folder);
+    TListUpdate Batch(*lvFiles);
+    for (const std::string& File : Files) {
+        AddFileEntry(*Tag, File);
+        Busy.Check();
+    }
+}

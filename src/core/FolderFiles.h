@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every MP3 file under a folder, for the load menu's "Directory" entry: each
+// regular file whose name ends in ".mp3" in any case, in the folder and all
+// its subfolders, as full paths in the file system's bytes (names that are not
+// UTF-8 included), in byte order of the whole path ("a-b.mp3" before
+// "a/b.mp3", as '-' is below '/').
+//
+// A symbolic link to a regular file is listed under its own name, as the
+// file manager and the open dialog show it; a link to a folder is not
+// followed, so no walk can loop. The folder given is opened even when it is a
+// link: the user chose it. Folders that cannot be read or entered, and
+// folders removed during the walk, are left out without a word; FIFOs, sockets and devices
+// are never listed, whatever their names.
+//
+// Holds one open folder per level of depth while it walks.
+std::vector<std::string> FolderMp3Files(std::string_view Folder);
+
+// How the walk takes one entry of an open folder, from the type the folder
+// reports (a dirent d_type); DT_UNKNOWN, which some file systems always
+// report, asks the file system itself.
+enum class TFolderEntry { Skipped, Mp3File, Subfolder };
+
+TFolderEntry FolderEntryKind(int FolderFd, const char* Name, unsigned char Type);
