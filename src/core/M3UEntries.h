@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/ForwardCursor.h"
 #include "platform/system/TextLines.h"
 
 #include <cstddef>
@@ -14,31 +15,18 @@
 // entries come in playlist order, not yet resolved.
 class TM3UEntries {
 public:
-    class iterator {
+    class iterator : public TForwardCursor<iterator, std::string_view> {
     public:
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-
         iterator() = default;
-        std::string_view operator*() const { return FEntry; }
-        iterator& operator++()
-        {
-            Advance();
-            return *this;
-        }
-        iterator operator++(int)
-        {
-            iterator old = *this;
-            Advance();
-            return old;
-        }
-        bool operator==(std::default_sentinel_t) const { return FDone; }
 
     private:
+        friend class TForwardCursor<iterator, std::string_view>;
         friend class TM3UEntries;
         // The first entry of the pairs that begin at Line.
         explicit iterator(TTextLines::iterator Line) : FLine(Line), FDone(false) { Advance(); }
         void Advance();
+        bool AtEnd() const { return FDone; }
+        std::string_view Current() const { return FEntry; }
 
         TTextLines::iterator FLine; // the next pair's information line
         std::string_view FEntry;

@@ -14,9 +14,26 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A tag with every field set; its album is "Album".
+inline fixture::Trailer FullTag(std::string Title, std::string Artist, std::string Year,
+                                std::optional<std::uint8_t> Track, std::uint8_t Genre, std::string Comment)
+{
+    fixture::Trailer T;
+    T.Title = std::move(Title);
+    T.Artist = std::move(Artist);
+    T.Album = "Album";
+    T.Year = std::move(Year);
+    T.Track = Track;
+    T.Genre = Genre;
+    T.Comment = std::move(Comment);
+    return T;
+}
 
 // A shown, active main window and a temporary folder for its files. Files
 // are listed as a drop lists them and selected through the file list, so

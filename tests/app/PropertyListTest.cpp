@@ -30,18 +30,11 @@ void PrintTo(const TRowsCase& Case, std::ostream* Out)
     *Out << Case.Name;
 }
 
+// The rows' tags, all by the same artist.
 Trailer Fields(std::string Title, std::string Year, std::optional<std::uint8_t> Track, std::uint8_t Genre,
                std::string Comment = {})
 {
-    Trailer T;
-    T.Title = std::move(Title);
-    T.Artist = "Band";
-    T.Album = "Album";
-    T.Year = std::move(Year);
-    T.Track = Track;
-    T.Genre = Genre;
-    T.Comment = std::move(Comment);
-    return T;
+    return FullTag(std::move(Title), "Band", std::move(Year), Track, Genre, std::move(Comment));
 }
 
 const TRowsCase RowsCases[] = {

@@ -19,16 +19,10 @@
 #include <vector>
 
 using fixture::LastTrailer;
+using fixture::ModeOf;
 using fixture::ReadFile;
 
 namespace {
-
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
-}
 
 struct THolder {
     const char* Name;

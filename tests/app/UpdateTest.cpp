@@ -30,18 +30,11 @@ protected:
     TBoxRecorder Boxes;
 };
 
+// A file's tag before the update, by the old artist.
 Trailer Full(std::string Title, std::string Year, std::optional<std::uint8_t> Track, std::uint8_t Genre,
              std::string Comment)
 {
-    Trailer T;
-    T.Title = std::move(Title);
-    T.Artist = "Old Artist";
-    T.Album = "Album";
-    T.Year = std::move(Year);
-    T.Track = Track;
-    T.Genre = Genre;
-    T.Comment = std::move(Comment);
-    return T;
+    return FullTag(std::move(Title), "Old Artist", std::move(Year), Track, Genre, std::move(Comment));
 }
 
 } // namespace

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// The entries are a range of views that standard algorithms can walk.
+static_assert(std::input_iterator<TM3UEntries::iterator>);
+static_assert(std::ranges::input_range<TM3UEntries>);
+static_assert(std::is_same_v<std::iter_reference_t<TM3UEntries::iterator>, std::string_view>);
 
 struct M3UEntriesCase {
     const char* Name;

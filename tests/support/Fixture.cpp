@@ -1,10 +1,13 @@
 #include "support/Fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace fixture {
 
@@ -89,6 +92,13 @@ std::string LastTrailer(const std::string& Path)
 {
     const std::string all = ReadFile(Path);
     return all.size() <= 128 ? all : all.substr(all.size() - 128);
+}
+
+mode_t ModeOf(const std::string& Path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
+    return st.st_mode & 07777;
 }
 
 } // namespace fixture

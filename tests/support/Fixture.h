@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace fixture {
 
@@ -44,5 +45,9 @@ void WriteFile(const std::string& Path, std::string_view Bytes);
 std::string ReadFile(const std::string& Path);
 // The last 128 bytes of a file (fewer when it is shorter).
 std::string LastTrailer(const std::string& Path);
+
+// The permission bits of a file, links followed; a file that cannot be
+// examined is a test failure and reads as 0.
+mode_t ModeOf(const std::string& Path);
 
 } // namespace fixture

@@ -17,6 +17,7 @@
 #include "SampleTags.h"
 
 using fixture::Body;
+using fixture::ModeOf;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::WriteFile;
@@ -25,14 +26,33 @@ using sample::OldTag;
 
 namespace {
 
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
-}
+// One song in a temporary folder, written afresh for each case.
+class ID3TagV1DeviceFault : public ::testing::Test {
+protected:
+    // Makes the song hold Bytes with Mode, whatever an earlier case left.
+    void PutSong(const std::string& Bytes, mode_t Mode)
+    {
+        std::filesystem::remove(Song);
+        WriteFile(Song, Bytes);
+        ASSERT_EQ(::chmod(Song.c_str(), Mode), 0);
+    }
 
-TEST(ID3TagV1DeviceFault, CloseThatFailsIsAFailedWrite)
+    TempDir Dir;
+    const std::string Song = Dir / "song.mp3";
+};
+
+// A device that takes Budget bytes (-1: any number), and what the file holds
+// after the update.
+struct TBudgetCase {
+    const char* Name;
+    bool Tagged;
+    mode_t Mode;
+    long long Budget;
+    int Exit;
+    std::string After;
+};
+
+TEST_F(ID3TagV1DeviceFault, CloseThatFailsIsAFailedWrite)
 {
     struct Case {
         const char* Name;
@@ -49,23 +69,19 @@ TEST(ID3TagV1DeviceFault, CloseThatFailsIsAFailedWrite)
         // The same program on the same device, with closes that succeed.
         {"close succeeds, appended", false, 0444, false, UpdateEvent},
     };
-    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string path = dir / "song.mp3";
-        std::filesystem::remove(path);
         const std::string body = Body(700);
-        WriteFile(path, body + (c.Tagged ? OldTag().Bytes() : ""));
-        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        ASSERT_NO_FATAL_FAILURE(PutSong(body + (c.Tagged ? OldTag().Bytes() : ""), c.Mode));
 
-        EXPECT_EQ(UpdateOnFailingDevice(path, {.CloseFails = c.CloseFails}), c.Exit);
+        EXPECT_EQ(UpdateOnFailingDevice(Song, {.CloseFails = c.CloseFails}), c.Exit);
         // The writes themselves went through before the close failed.
-        EXPECT_TRUE(ReadFile(path) == body + NewTrailer()) << "not the old body and the complete new trailer";
-        EXPECT_EQ(ModeOf(path), c.Mode);
+        EXPECT_TRUE(ReadFile(Song) == body + NewTrailer()) << "not the old body and the complete new trailer";
+        EXPECT_EQ(ModeOf(Song), c.Mode);
     }
 }
 
-TEST(ID3TagV1DeviceFault, RollbackThatFailsTooIsReportedAndTheAudioStays)
+TEST_F(ID3TagV1DeviceFault, RollbackThatFailsTooIsReportedAndTheAudioStays)
 {
     // The device takes Budget bytes, then refuses every write and truncate:
     // the trailer's write falls short, and putting the old trailer back or
@@ -73,15 +89,7 @@ TEST(ID3TagV1DeviceFault, RollbackThatFailsTooIsReportedAndTheAudioStays)
     const std::string body = Body(700);
     const std::string oldTag = OldTag().Bytes();
     const std::string newTag = NewTrailer();
-    struct Case {
-        const char* Name;
-        bool Tagged;
-        mode_t Mode;
-        long long Budget;
-        int Exit;
-        std::string After;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TBudgetCase> cases = {
         {"over an old tag, 64 bytes taken", true, 0644, 64, UpdateNoEvent,
          body + newTag.substr(0, 64) + oldTag.substr(64)},
         {"read-only file, over an old tag, 1 byte taken", true, 0444, 1, UpdateNoEvent,
@@ -94,52 +102,36 @@ TEST(ID3TagV1DeviceFault, RollbackThatFailsTooIsReportedAndTheAudioStays)
         // Room for the whole trailer: the budget alone stops it.
         {"appended, 128 bytes taken", false, 0444, 128, UpdateEvent, body + newTag},
     };
-    TempDir dir;
-    for (const Case& c : cases) {
+    for (const TBudgetCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string path = dir / "song.mp3";
-        std::filesystem::remove(path);
-        WriteFile(path, body + (c.Tagged ? oldTag : ""));
-        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        ASSERT_NO_FATAL_FAILURE(PutSong(body + (c.Tagged ? oldTag : ""), c.Mode));
 
-        EXPECT_EQ(UpdateOnFailingDevice(path, {.WriteBudget = c.Budget}), c.Exit);
-        const std::string after = ReadFile(path);
+        EXPECT_EQ(UpdateOnFailingDevice(Song, {.WriteBudget = c.Budget}), c.Exit);
+        const std::string after = ReadFile(Song);
         EXPECT_EQ(after.substr(0, body.size()), body) << "the audio bytes changed";
         EXPECT_TRUE(after == c.After) << "expected " << c.After.size() << " bytes, found " << after.size();
-        EXPECT_EQ(ModeOf(path), c.Mode);
+        EXPECT_EQ(ModeOf(Song), c.Mode);
     }
 }
 
-TEST(ID3TagV1DeviceFault, KernelWithoutAppendsPerWriteStillAppendsAtTheEnd)
+TEST_F(ID3TagV1DeviceFault, KernelWithoutAppendsPerWriteStillAppendsAtTheEnd)
 {
     // The descriptor is put in append mode for that one write instead; a
     // write that fails there is a failed write all the same.
     const std::string body = Body(700);
-    struct Case {
-        const char* Name;
-        bool Tagged;
-        mode_t Mode;
-        long long Budget;
-        int Exit;
-        std::string After;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TBudgetCase> cases = {
         {"appended", false, 0644, -1, UpdateEvent, body + NewTrailer()},
         {"read-only file, appended", false, 0444, -1, UpdateEvent, body + NewTrailer()},
         {"over an old tag", true, 0644, -1, UpdateEvent, body + NewTrailer()},
         {"appended, nothing taken", false, 0644, 0, UpdateNoEvent, body},
     };
-    TempDir dir;
-    for (const Case& c : cases) {
+    for (const TBudgetCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string path = dir / "song.mp3";
-        std::filesystem::remove(path);
-        WriteFile(path, body + (c.Tagged ? OldTag().Bytes() : ""));
-        ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+        ASSERT_NO_FATAL_FAILURE(PutSong(body + (c.Tagged ? OldTag().Bytes() : ""), c.Mode));
 
-        EXPECT_EQ(UpdateOnFailingDevice(path, {.WriteBudget = c.Budget, .OldKernel = true}), c.Exit);
-        EXPECT_TRUE(ReadFile(path) == c.After) << "not what was expected";
-        EXPECT_EQ(ModeOf(path), c.Mode);
+        EXPECT_EQ(UpdateOnFailingDevice(Song, {.WriteBudget = c.Budget, .OldKernel = true}), c.Exit);
+        EXPECT_TRUE(ReadFile(Song) == c.After) << "not what was expected";
+        EXPECT_EQ(ModeOf(Song), c.Mode);
     }
 }
 

@@ -21,12 +21,13 @@
 #include "SampleTags.h"
 
 using fixture::Body;
+using fixture::ModeOf;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::Trailer;
 using fixture::WriteFile;
 using sample::NewTrailer;
-using sample::SetNewTag;
+using sample::UpdateWithNewTag;
 
 namespace {
 
@@ -43,20 +44,10 @@ int UpdateUnderSizeLimit(const std::string& Path, rlim_t Limit)
         const rlimit limit{Limit, Limit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return int(NoLimit);
-        TID3TagV1 tag(nullptr);
-        SetNewTag(tag);
         bool fired = false;
-        tag.OnUpdate = [&](TComponent*) { fired = true; };
-        tag.UpdateFile(Path);
+        UpdateWithNewTag(Path, fired);
         return int(fired ? Event : NoEvent);
     });
-}
-
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
 }
 
 TEST(ID3TagV1FailedWrite, WriteStoppedByTheFileSizeLimitFiresNoEventAndLeavesNoPartialTrailer)

@@ -26,21 +26,16 @@
 #include "TracedChild.h"
 
 using fixture::Body;
+using fixture::ModeOf;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::WriteFile;
 using sample::NewTrailer;
 using sample::OldTag;
 using sample::SetNewTag;
+using sample::UpdateWithNewTag;
 
 namespace {
-
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
-}
 
 // Another program that holds the file open with an flock of its own: a child
 // process that opens the file, takes the lock, and keeps both until the
@@ -196,12 +191,9 @@ TEST(ID3TagV1Fault, FileChangedBetweenTheTwoOpensIsWrittenAsItIsAtTheWrite)
             const int exit = RunInTracedChild(
                 path.c_str(), 2,
                 [&] {
-                    TID3TagV1 tag(nullptr);
-                    SetNewTag(tag);
                     bool fired = false;
-                    tag.OnUpdate = [&](TComponent*) { fired = true; };
                     try {
-                        tag.UpdateFile(path);
+                        UpdateWithNewTag(path, fired);
                     } catch (const EFOpenError&) {
                         return int(fired ? Event : OpenError);
                     }
@@ -266,12 +258,9 @@ TEST(ID3TagV1Fault, PathThatNamesAnotherFileAtTheWriteOpenIsAnOpenErrorAndTouche
         const int exit = RunInTracedChild(
             path.c_str(), 2,
             [&] {
-                TID3TagV1 tag(nullptr);
-                SetNewTag(tag);
                 bool fired = false;
-                tag.OnUpdate = [&](TComponent*) { fired = true; };
                 try {
-                    tag.UpdateFile(path);
+                    UpdateWithNewTag(path, fired);
                 } catch (const EFOpenError& e) {
                     return int(std::string(e.what()) == "Cannot open file " + path ? OpenError : NoEvent);
                 }

@@ -23,12 +23,13 @@
 #include "TracedChild.h"
 
 using fixture::Body;
+using fixture::ModeOf;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::WriteFile;
 using sample::NewTrailer;
 using sample::OldTag;
-using sample::SetNewTag;
+using sample::UpdateWithNewTag;
 
 namespace {
 
@@ -36,13 +37,6 @@ enum TracedExit : int { NoEvent = 10, Event = 11, NoLimit = 13 };
 
 // What the other program appends.
 const std::string Foreign(50, 'z');
-
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
-}
 
 enum class TWhen { BeforeTheWrite, AfterTheWrite };
 
@@ -62,11 +56,8 @@ int UpdateWithForeignAppend(const std::string& Path, TWhen When, std::optional<r
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return int(NoLimit);
             }
-            TID3TagV1 tag(nullptr);
-            SetNewTag(tag);
             bool fired = false;
-            tag.OnUpdate = [&](TComponent*) { fired = true; };
-            tag.UpdateFile(Path);
+            UpdateWithNewTag(Path, fired);
             return int(fired ? Event : NoEvent);
         },
         [&](const TSyscallStop& Stop) {

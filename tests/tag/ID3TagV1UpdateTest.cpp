@@ -23,6 +23,7 @@
 
 using namespace std::string_literals;
 using fixture::Body;
+using fixture::ModeOf;
 using fixture::ReadFile;
 using fixture::TempDir;
 using fixture::Trailer;
@@ -30,13 +31,6 @@ using fixture::WriteFile;
 using sample::OldTag;
 
 namespace {
-
-mode_t ModeOf(const std::string& Path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-    return st.st_mode & 07777;
-}
 
 class ID3TagV1Update : public ::testing::Test {
 protected:

@@ -27,6 +27,18 @@ inline void SetNewTag(TID3TagV1& Tag)
     Tag.SetGenre(18);
 }
 
+// Writes the new tag into Path through a component of its own; Fired tells
+// whether OnUpdate fired, also when the update ends in an exception, which
+// is passed on.
+inline void UpdateWithNewTag(const std::string& Path, bool& Fired)
+{
+    TID3TagV1 tag(nullptr);
+    SetNewTag(tag);
+    Fired = false;
+    tag.OnUpdate = [&](TComponent*) { Fired = true; };
+    tag.UpdateFile(Path);
+}
+
 // The trailer SetNewTag leads to, built independently.
 inline std::string NewTrailer()
 {

@@ -2,7 +2,7 @@
 // it includes only the standard library, the tag and the system layer, and
 // itself. (test_core, which links it, checks that no Qt library is loaded.)
 
-#include "SourceText.h"
+#include "TreeScan.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CoreIncludes, SourcesOfTheCoreIncludeNeitherQtNorTheWindow)
 {
-    const std::filesystem::path Core = std::filesystem::path(LARKSPUR_SOURCE_DIR) / "src/core";
-    const std::vector<std::filesystem::path> Sources = CppSources(Core);
-    EXPECT_GE(Sources.size(), 10u);
-    for (const std::filesystem::path& Source : Sources)
-        EXPECT_EQ(ForbiddenCoreIncludes(ReadSource(Source)), std::vector<std::string>{}) << Source;
+    const std::filesystem::path Root = LARKSPUR_SOURCE_DIR;
+    TTreeScan Scan;
+    Scan.Add(Root, CppSources(Root / "src/core"),
+             [](std::string_view, std::string_view Text) { return ForbiddenCoreIncludes(Text); });
+    EXPECT_GE(Scan.Scanned.size(), 10u);
+    Scan.Expect({"src/core/M3UEntries.cpp", "src/core/PropertyRows.h"}, "includes of Qt or the window in the core:");
 }
 
 } // namespace

@@ -5,11 +5,10 @@
 // comments are blanked first, so that prose about a call is no hit.
 
 #include "Pattern.h"
-#include "SourceText.h"
+#include "TreeScan.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -53,32 +52,16 @@ const std::vector<std::unique_ptr<TPattern>>& PatternsFor(TLanguage Language)
 
 #undef WORD_START
 
-// The names of the patterns a line (comments already blanked) matches.
-std::vector<std::string> ShellCommandHits(const std::string& Line, TLanguage Language)
-{
-    std::vector<std::string> hits;
-    for (const auto& p : PatternsFor(Language))
-        if (p->FoundIn(Line))
-            hits.push_back(p->Name());
-    return hits;
-}
-
 // Every hit of a file's text as "line: pattern: text".
 std::vector<std::string> ScanText(std::string_view Text, TLanguage Language)
 {
-    const std::string code = BlankComments(Text, Language);
-    std::vector<std::string> hits;
-    std::size_t start = 0;
-    for (int line = 1; start <= code.size(); ++line) {
-        std::size_t end = code.find('\n', start);
-        if (end == std::string::npos)
-            end = code.size();
-        const std::string codeLine = code.substr(start, end - start);
-        for (const std::string& name : ShellCommandHits(codeLine, Language))
-            hits.push_back(std::to_string(line) + ": " + name + ": " + std::string(Text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return hits;
+    return LineHits(Text, Language, [Language](const std::string& Line) {
+        std::vector<std::string> hits;
+        for (const auto& p : PatternsFor(Language))
+            if (p->FoundIn(Line))
+                hits.push_back(p->Name());
+        return hits;
+    });
 }
 
 TEST(NoShellCommand, CppMatcherFindsCommandStringsAndNothingElse)
@@ -151,33 +134,12 @@ TEST(NoShellCommand, ScriptMatcherFindsCommandStringsAndNothingElse)
 TEST(NoShellCommand, SourcesAndScriptsStartNoProgramThroughAShell)
 {
     const std::filesystem::path root = LARKSPUR_SOURCE_DIR;
-    struct Folder {
-        const char* Name;
-        TLanguage Language;
-    };
-    std::vector<std::string> hits;
-    std::vector<std::string> scanned;
-    for (const Folder& folder : {Folder{"src", TLanguage::Cpp}, Folder{"scripts", TLanguage::Shell}}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder.Name)) {
-            if (!entry.is_regular_file())
-                continue;
-            const std::string ext = entry.path().extension().string();
-            if (folder.Language == TLanguage::Cpp && ext != ".cpp" && ext != ".h")
-                continue;
-            const std::string text = ReadSource(entry.path());
-            const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
-            scanned.push_back(name);
-            for (const std::string& hit : ScanText(text, folder.Language))
-                hits.push_back(name + ":" + hit);
-        }
-    }
-    // The scan must have seen the tree, not an empty or wrong folder.
-    for (const char* known : {"src/tag/ID3TagV1.cpp", "src/app/main.cpp", "scripts/build"})
-        EXPECT_NE(std::find(scanned.begin(), scanned.end(), known), scanned.end()) << known << " was not scanned";
-    std::string list;
-    for (const std::string& hit : hits)
-        list += "\n  " + hit;
-    EXPECT_TRUE(hits.empty()) << "a program started through a shell command string:" << list;
+    TTreeScan scan;
+    for (const auto& [folder, language] : {std::pair{"src", TLanguage::Cpp}, std::pair{"scripts", TLanguage::Shell}})
+        scan.Add(root, language == TLanguage::Cpp ? CppSources(root / folder) : AllFiles(root / folder),
+                 [language](std::string_view, std::string_view Text) { return ScanText(Text, language); });
+    scan.Expect({"src/tag/ID3TagV1.cpp", "src/app/main.cpp", "scripts/build"},
+                "a program started through a shell command string:");
 }
 
 } // namespace

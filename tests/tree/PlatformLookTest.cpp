@@ -5,11 +5,10 @@
 // listed below; no other unit of src/platform names the Cyrillic code page.
 
 #include "Pattern.h"
-#include "SourceText.h"
+#include "TreeScan.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,23 +63,15 @@ bool MayNameCodePages(std::string_view Path)
 // Every hit of a file's text, comments blanked, as "line: what: text".
 std::vector<std::string> LookHits(std::string_view Text, bool CodePagesAllowed)
 {
-    const std::string code = BlankComments(Text, TLanguage::Cpp);
-    std::vector<std::string> hits;
-    std::size_t start = 0;
-    for (int line = 1; start <= code.size(); ++line) {
-        std::size_t end = code.find('\n', start);
-        if (end == std::string::npos)
-            end = code.size();
-        const std::string codeLine = code.substr(start, end - start);
-        const std::string shown(Text.substr(start, end - start));
+    return LineHits(Text, TLanguage::Cpp, [CodePagesAllowed](const std::string& Line) {
+        std::vector<std::string> hits;
         for (const auto& pattern : AccentPatterns())
-            if (pattern->FoundIn(codeLine))
-                hits.push_back(std::to_string(line) + ": " + pattern->Name() + ": " + shown);
-        if (!CodePagesAllowed && CyrillicCodePage().FoundIn(codeLine))
-            hits.push_back(std::to_string(line) + ": " + CyrillicCodePage().Name() + ": " + shown);
-        start = end + 1;
-    }
-    return hits;
+            if (pattern->FoundIn(Line))
+                hits.push_back(pattern->Name());
+        if (!CodePagesAllowed && CyrillicCodePage().FoundIn(Line))
+            hits.push_back(CyrillicCodePage().Name());
+        return hits;
+    });
 }
 
 TEST(PlatformLook, TheMatcherFindsTheApplicationsLookAndNothingElse)
@@ -122,21 +113,12 @@ TEST(PlatformLook, TheMatcherFindsTheApplicationsLookAndNothingElse)
 TEST(PlatformLook, ThePlatformLayerHoldsNoColourOrCodePageOfTheApplication)
 {
     const std::filesystem::path root = LARKSPUR_SOURCE_DIR;
-    std::vector<std::string> scanned, hits;
-    for (const std::filesystem::path& file : CppSources(root / "src/platform")) {
-        const std::string name = std::filesystem::relative(file, root).generic_string();
-        scanned.push_back(name);
-        for (const std::string& hit : LookHits(ReadSource(file), MayNameCodePages(name)))
-            hits.push_back(name + ":" + hit);
-    }
-    // The scan must have seen the layer, not an empty or wrong folder.
-    for (const char* known : {"src/platform/ui/EditBox.cpp", "src/platform/ui/ComboBox.cpp", "src/platform/ui/Form.cpp",
-                              "src/platform/system/CodePages.cpp"})
-        EXPECT_NE(std::find(scanned.begin(), scanned.end(), known), scanned.end()) << known << " was not scanned";
-    std::string list;
-    for (const std::string& hit : hits)
-        list += "\n  " + hit;
-    EXPECT_TRUE(hits.empty()) << "the application's look in the platform layer:" << list;
+    TTreeScan scan;
+    scan.Add(root, CppSources(root / "src/platform"),
+             [](std::string_view Name, std::string_view Text) { return LookHits(Text, MayNameCodePages(Name)); });
+    scan.Expect({"src/platform/ui/EditBox.cpp", "src/platform/ui/ComboBox.cpp", "src/platform/ui/Form.cpp",
+                 "src/platform/system/CodePages.cpp"},
+                "the application's look in the platform layer:");
 }
 
 } // namespace

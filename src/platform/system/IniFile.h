@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ForwardCursor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -62,32 +64,18 @@ public:
     // first line is the one that counts. Nothing for a missing section.
     class TKeyLines {
     public:
-        class iterator {
+        class iterator : public TForwardCursor<iterator, TKeyLine> {
         public:
-            using value_type = TKeyLine;
-            using difference_type = std::ptrdiff_t;
-
             iterator() = default;
-            const TKeyLine& operator*() const { return FLine; }
-            const TKeyLine* operator->() const { return &FLine; }
-            iterator& operator++()
-            {
-                Advance();
-                return *this;
-            }
-            iterator operator++(int)
-            {
-                iterator old = *this;
-                Advance();
-                return old;
-            }
-            bool operator==(std::default_sentinel_t) const { return FDone; }
 
         private:
+            friend class TForwardCursor<iterator, TKeyLine>;
             friend class TKeyLines;
             iterator(const char* Begin, const char* End) : FNext(Begin), FEnd(End) { Advance(); }
             // Moves to the next key line, or past the last one.
             void Advance();
+            bool AtEnd() const { return FDone; }
+            const TKeyLine& Current() const { return FLine; }
 
             const char* FNext = nullptr; // where the next line begins
             const char* FEnd = nullptr;

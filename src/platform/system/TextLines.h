@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ForwardCursor.h"
+
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -28,35 +30,19 @@ inline TLineBounds FindLineBounds(const char* Begin, const char* End)
 // a zero byte ends the text. Lines keep their blanks, and blank lines count.
 class TTextLines {
 public:
-    class iterator {
+    class iterator : public TForwardCursor<iterator, std::string_view> {
     public:
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-
         iterator() = default;
-        std::string_view operator*() const
-        {
-            return std::string_view(FLine, static_cast<std::size_t>(FLineEnd - FLine));
-        }
-        iterator& operator++()
-        {
-            Advance();
-            return *this;
-        }
-        iterator operator++(int)
-        {
-            iterator old = *this;
-            Advance();
-            return old;
-        }
-        bool operator==(std::default_sentinel_t) const { return FLine == nullptr; }
 
     private:
+        friend class TForwardCursor<iterator, std::string_view>;
         friend class TTextLines;
         // The first line of a text that is not empty.
         iterator(const char* Begin, const char* End) : FLine(Begin), FEnd(End) { FindLineEnd(); }
         void FindLineEnd();
         void Advance();
+        bool AtEnd() const { return FLine == nullptr; }
+        std::string_view Current() const { return std::string_view(FLine, static_cast<std::size_t>(FLineEnd - FLine)); }
 
         const char* FLine = nullptr; // null past the last line
         const char* FLineEnd = nullptr;

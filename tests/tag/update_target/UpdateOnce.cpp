@@ -19,12 +19,9 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return UpdateBadArguments;
-    TID3TagV1 tag(nullptr);
-    sample::SetNewTag(tag);
     bool fired = false;
-    tag.OnUpdate = [&](TComponent*) { fired = true; };
     try {
-        tag.UpdateFile(argv[1]);
+        sample::UpdateWithNewTag(argv[1], fired);
     } catch (const EFOpenError&) {
         return UpdateOpenError;
     } catch (const std::exception& e) {
