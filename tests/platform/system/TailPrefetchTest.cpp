@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -319,6 +320,42 @@ TEST(TailPrefetch, ABatchWhoseTailsAreCachedIsWarmAndStopsOffering)
     EXPECT_TRUE(Other.Wanted()); // another batch finds out for itself
     for (const auto& [Path, Outcome] : Gate.Done())
         EXPECT_EQ(Outcome, TPrefetchOutcome::TailCached) << Path;
+}
+
+// Batches that offer and end while every thread works (for ThreadSanitizer
+// too): each name is read at most once, and only names that were offered.
+TEST(TailPrefetch, BatchesComingAndGoingWhileTheThreadsWork)
+{
+    fixture::TempDir Dir;
+    constexpr int Rounds = 10, PerRound = 40;
+    for (int i = 0; i < Rounds * PerRound; ++i)
+        Song(Dir, i);
+    std::mutex Lock;
+    std::vector<std::string> Done;
+    std::size_t Offered = 0;
+    {
+        TTailPrefetch::TOptions Options;
+        Options.WarmRun = 0; // never warm: every batch offers all it has
+        Options.Done = [&](const std::string& Path, TPrefetchOutcome) {
+            const std::lock_guard Guard(Lock);
+            Done.push_back(Path);
+        };
+        TTailPrefetch Pool(std::move(Options));
+        for (int Round = 0; Round < Rounds; ++Round) {
+            TTailPrefetch::TBatch Batch(&Pool);
+            for (int i = 0; i < PerRound; ++i)
+                Offered += Batch.Offer(Song(Dir, Round * PerRound + i)) ? 1 : 0;
+            Offered += Pool.Offer(Dir / "missing.mp3") ? 1 : 0;
+            if (Round % 3 == 0)
+                Pool.Drop();
+        }
+    }
+    EXPECT_GT(Offered, 0u);
+    EXPECT_LE(Done.size(), Offered);
+    std::sort(Done.begin(), Done.end());
+    // None read twice (but the missing name, offered in every round).
+    std::erase(Done, Dir / "missing.mp3");
+    EXPECT_EQ(std::adjacent_find(Done.begin(), Done.end()), Done.end());
 }
 
 TEST(TailPrefetch, ABatchWithoutAPoolOffersNothing)
