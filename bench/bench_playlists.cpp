@@ -3,7 +3,9 @@
 // bare system calls of reading the same 100,000 trailers in the same run
 // (the read floor of support/Floors.h); parsing the PLS playlist alone; and
 // a PLS playlist that claims 2,147,483,647 entries but holds three, which
-// must read at once.
+// must read at once. The playlists are read by a window with its prefetch
+// pool (as the program runs) and by one without (LARKSPUR_PREFETCH=0), so
+// that the pool's cost on a warm page cache shows against the same floor.
 //
 // Repetitions of all benchmarks run in random order, so that page-cache and
 // CPU-frequency drift hit every side alike; scripts/bench compares the
@@ -19,6 +21,7 @@
 #include "core/PlsEntries.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/TailPrefetch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
@@ -150,9 +153,14 @@ std::shared_ptr<void> RegisterBenchmarks()
     struct TUsed {
         TBenchFiles Files;
         TfrmMain Form;
+        TfrmMain FormWithoutPrefetch;
     };
     auto used = std::make_shared<TUsed>();
     TfrmMain& form = used->Form;
+    if (!form.FPrefetch)
+        form.FPrefetch = std::make_unique<TTailPrefetch>();
+    TfrmMain& without = used->FormWithoutPrefetch;
+    without.FPrefetch.reset();
     const TBenchFiles& files = used->Files;
 
     benchmark::RegisterBenchmark("BM_LoadM3U", [&](benchmark::State& State) {
@@ -160,6 +168,12 @@ std::shared_ptr<void> RegisterBenchmarks()
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadPLS", [&](benchmark::State& State) {
         LoadPlaylist(State, form, files.PLS(), TKind::PLS, EntryCount);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LoadM3UNoPrefetch", [&](benchmark::State& State) {
+        LoadPlaylist(State, without, files.M3U(), TKind::M3U, EntryCount);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LoadPLSNoPrefetch", [&](benchmark::State& State) {
+        LoadPlaylist(State, without, files.PLS(), TKind::PLS, EntryCount);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParsePLS", [&](benchmark::State& State) {
         ParsePLS(State, files.PLS());

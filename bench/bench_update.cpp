@@ -27,6 +27,7 @@
 
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
+#include "platform/system/TailPrefetch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
@@ -91,9 +92,14 @@ private:
 
 // A window listing Paths, all selected, whose property list shows the first
 // file's tag with a new title and artist.
-std::unique_ptr<TfrmMain> MakeWindow(const std::vector<std::string>& Paths)
+// Prefetch: whether the window has its prefetch pool.
+std::unique_ptr<TfrmMain> MakeWindow(const std::vector<std::string>& Paths, bool Prefetch)
 {
     auto form = std::make_unique<TfrmMain>();
+    if (!Prefetch)
+        form->FPrefetch.reset();
+    else if (!form->FPrefetch)
+        form->FPrefetch = std::make_unique<TTailPrefetch>();
     form->WMDropFiles(form.get(), Paths);
     const auto handler = form->lvFiles->OnChange;
     form->lvFiles->OnChange = nullptr;
@@ -157,6 +163,7 @@ std::shared_ptr<void> RegisterBenchmarks()
         int Count;
         std::vector<std::string> Paths;
         std::unique_ptr<TfrmMain> Form;
+        std::unique_ptr<TfrmMain> FormWithoutPrefetch;
     };
     struct TUsed {
         int Boxes = 0;
@@ -169,16 +176,23 @@ std::shared_ptr<void> RegisterBenchmarks()
     const TBenchFiles& f = used->Files;
     for (const int n : {SmallCount, LargeCount}) {
         std::vector<std::string> paths = f.First(n);
-        auto form = MakeWindow(paths);
-        used->Runs.push_back({n, std::move(paths), std::move(form)});
+        auto form = MakeWindow(paths, true);
+        auto without = MakeWindow(paths, false);
+        used->Runs.push_back({n, std::move(paths), std::move(form), std::move(without)});
     }
     for (TRun& run : used->Runs) {
         const std::string n = std::to_string(run.Count);
         TfrmMain& form = *run.Form;
+        TfrmMain& without = *run.FormWithoutPrefetch;
         const std::vector<std::string>& paths = run.Paths;
         benchmark::RegisterBenchmark(
             ("BM_Update/" + n).c_str(),
             [&form, &f, &paths, &boxes](benchmark::State& S) { Update(S, form, f, paths.back(), boxes); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_UpdateNoPrefetch/" + n).c_str(),
+            [&without, &f, &paths, &boxes](benchmark::State& S) { Update(S, without, f, paths.back(), boxes); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_WriteFloor/" + n).c_str(),

@@ -11,7 +11,7 @@
 option(LARKSPUR_HARDEN "Release builds use Debian's hardening flags from dpkg-buildflags" ON)
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" larkspur_build_type)
-if(LARKSPUR_HARDEN AND larkspur_build_type STREQUAL "RELEASE" AND NOT LARKSPUR_SANITIZE)
+if(LARKSPUR_HARDEN AND larkspur_build_type STREQUAL "RELEASE" AND NOT LARKSPUR_SANITIZE AND NOT LARKSPUR_TSAN)
   find_program(LARKSPUR_DPKG_BUILDFLAGS dpkg-buildflags)
   if(NOT LARKSPUR_DPKG_BUILDFLAGS)
     message(WARNING "dpkg-buildflags (Debian package dpkg-dev) is missing: "

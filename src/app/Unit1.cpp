@@ -12,6 +12,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/system/TailPrefetch.h"
 #include "tag/ID3TagV1.h"
 
 namespace {
@@ -27,7 +28,7 @@ TImage* Picture(QWidget* Parent, const char* Resource, int X, int Y)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* Parent) : TForm(Parent), TComponent(nullptr)
+TfrmMain::TfrmMain(QWidget* Parent) : TForm(Parent), TComponent(nullptr), FPrefetch(MakeTailPrefetch())
 {
     CreateControls();
     FormCreate();
@@ -235,6 +236,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::FormDestroy()
 {
     DragAcceptFiles(false);
+    FPrefetch.reset(); // the reads in flight finish, the names queued are dropped
 }
 
 void TfrmMain::imgLoadClick(TImage*)

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ class TImage;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TTailPrefetch;
 
 // The main window: the file list in the upper half, the property list and the
 // update picture in the lower half, banners above and below. It owns its
@@ -119,6 +121,10 @@ public:
     bool FTagUpdated = false;
     // The in-place editor now shown (edText or cbGenre), or none.
     QWidget* FEditor = nullptr;
+    // Warms the page cache for the files a batch (a playlist, a drop, the
+    // open dialog's choice, the command line, the update) reads next; none
+    // when switched off (LARKSPUR_PREFETCH=0). Stopped when the window goes.
+    std::unique_ptr<TTailPrefetch> FPrefetch;
 
 private:
     // Window creation, step by step.

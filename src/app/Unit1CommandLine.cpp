@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include "core/CommandLineFiles.h"
+#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
@@ -15,13 +16,18 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files, std::
     Dispatch([&] {
         const auto Tag = std::make_unique<TID3TagV1>(this);
         TListUpdate Batch(*lvFiles);
-        for (const std::string& File : Files) {
+        // The files listed as dropped ones are offered ahead; a playlist's
+        // entries are offered by its reader.
+        const auto FileToList = [&](const std::string& File) {
+            return ArgumentKind(File) == TArgumentKind::File ? AbsoluteArgument(File, CurrentFolder) : std::string();
+        };
+        ForEachPrefetched(FPrefetch.get(), Files, FileToList, [&](const std::string& File) {
             const std::string Path = AbsoluteArgument(File, CurrentFolder);
             switch (ArgumentKind(File)) {
             case TArgumentKind::M3UPlaylist: LoadM3UPlaylist(Path); break;
             case TArgumentKind::PLSPlaylist: LoadPLSPlaylist(Path); break;
             case TArgumentKind::File: AddFileEntry(*Tag, Path); break;
             }
-        }
+        });
     });
 }

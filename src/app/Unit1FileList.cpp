@@ -3,6 +3,7 @@
 
 #include "app/RowFrame.h"
 #include "core/FileCaption.h"
+#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PictureButton.h"
@@ -91,11 +92,11 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
     // Released on every way out, also when a file error ends the drop.
     std::unique_ptr<TID3TagV1> Tag = std::make_unique<TID3TagV1>(this);
     TListUpdate Batch(*lvFiles);
-    for (const std::string& Name : Names) {
+    ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
         if (Name.empty())
-            continue; // nothing the desktop could name
+            return; // nothing the desktop could name
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
         AddFileEntry(*Tag, Name);
-    }
+    });
 }

@@ -1,6 +1,7 @@
 // The load menu's "File" entry: the open dialog and what it names.
 #include "app/Unit1.h"
 
+#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/OpenDialog.h"
@@ -49,8 +50,7 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
     switch (Open->FilterIndex()) {
     case Mp3Files: {
         TListUpdate Batch(*lvFiles);
-        for (const std::string& File : Open->Files())
-            AddFileEntry(*Tag, File);
+        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) { AddFileEntry(*Tag, File); });
         break;
     }
     case M3UPlaylists:

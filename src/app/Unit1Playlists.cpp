@@ -13,7 +13,8 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     const TM3UPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
     Playlist.ForEachFile(
-        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); });
+        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); },
+        FPrefetch.get());
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
@@ -21,5 +22,6 @@ void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
     const TPLSPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
     Playlist.ForEachFile(
-        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); });
+        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); },
+        FPrefetch.get());
 }

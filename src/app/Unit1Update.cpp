@@ -30,7 +30,8 @@ void TfrmMain::btnSaveFileClick(TImage*)
                 lvFiles->SetCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
-        });
+        },
+        FPrefetch.get());
 }
 
 void TfrmMain::idtTagUpdate(TComponent*)

@@ -5,6 +5,7 @@
 #include "core/PlsEntries.h"
 #include "core/ResolveEntryPath.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/PrefetchAhead.h"
 #include "platform/system/TextLines.h"
 #include "tag/ID3TagV1.h"
 #include "tag/Mp3Name.h"
@@ -28,14 +29,15 @@ constexpr std::string_view PlsSection = "playlist";
 // a long playlist.
 class TPlaylistEntries {
 public:
-    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List)
-        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr)
+    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch)
+        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FAhead(Prefetch)
     {
         FTag.OnLoad = [this](TComponent*) { FRead = true; };
     }
 
     // Resolves the entry and hands on the file it names when that is an MP3
-    // file that exists.
+    // file that exists (with a prefetch pool, after the entries resolved
+    // ahead of it, or at Finish).
     void AddIfExists(std::string_view Entry)
     {
         // A name of PATH_MAX bytes or more reaches no file (the open fails
@@ -43,37 +45,49 @@ public:
         // spares copying a line that may be as long as the playlist.
         if (Entry.size() >= PATH_MAX)
             return;
-        const std::optional<std::string> Resolved = ResolveEntryPath(Entry, FPlaylistPath);
+        std::optional<std::string> Resolved = ResolveEntryPath(Entry, FPlaylistPath);
         if (!Resolved || !IsMp3Name(*Resolved))
             return;
-        const std::string& Path = *Resolved;
+        FAhead.Push(std::move(*Resolved), [this](const std::string& Path) { Read(Path); });
+    }
+
+    // Hands on the files of the entries still held ahead.
+    void Finish()
+    {
+        FAhead.Flush([this](const std::string& Path) { Read(Path); });
+    }
+
+private:
+    void Read(const std::string& Path)
+    {
         FRead = false;
         const std::string Caption = ReadFileCaption(FTag, Path);
         if (FRead)
             FList(Path, Caption);
     }
 
-private:
     const std::string& FPlaylistPath;
     const TListFile& FList;
     TID3TagV1 FTag;
     bool FRead = false;
+    TPrefetchWindow FAhead;
 };
 
 } // namespace
 
 TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath)) {}
 
-void TM3UPlaylist::ForEachFile(const TListFile& List) const
+void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
 {
-    TPlaylistEntries Entries(FPath, List);
+    TPlaylistEntries Entries(FPath, List, Prefetch);
     for (const std::string_view Entry : TM3UEntries(FText))
         Entries.AddIfExists(Entry);
+    Entries.Finish();
 }
 
 TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath) {}
 
-void TPLSPlaylist::ForEachFile(const TListFile& List) const
+void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
 {
     // The section's key lines are walked, never indexed, so that the read
     // costs the file's size and little more.
@@ -84,9 +98,10 @@ void TPLSPlaylist::ForEachFile(const TListFile& List) const
 
     // The entries File1 to File<Count>, in that order. Network entries are
     // taken as they are, as in M3U playlists.
-    TPlaylistEntries Entries(FPath, List);
+    TPlaylistEntries Entries(FPath, List, Prefetch);
     ForEachPlsEntry(Lines, Count, [&](std::string_view Entry) {
         if (!Entry.empty())
             Entries.AddIfExists(Entry);
     });
+    Entries.Finish();
 }

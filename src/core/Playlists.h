@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class TTailPrefetch;
+
 // The files a playlist lists, in playlist order: each entry resolved against
 // the playlist's folder, kept when its name ends in ".mp3" (any case) and it
 // names an existing file, and handed on with its caption as the file list
@@ -14,6 +16,11 @@
 //
 // Files are handed on one at a time rather than gathered, so that a long
 // playlist costs its own text and little more.
+//
+// Given a prefetch pool, the entries are resolved a bounded distance ahead of
+// their reads and offered to the pool, so that on a cold cache the reads find
+// the tails in memory. The reads, their order and what they hand on are the
+// same with the pool and without it.
 using TListFile = std::function<void(const std::string& Path, const std::string& Caption)>;
 
 // An extended M3U playlist, read whole when it is made: a playlist that is
@@ -21,7 +28,7 @@ using TListFile = std::function<void(const std::string& Path, const std::string&
 class TM3UPlaylist {
 public:
     explicit TM3UPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr) const;
 
 private:
     std::string FPath;
@@ -33,7 +40,7 @@ private:
 class TPLSPlaylist {
 public:
     explicit TPLSPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr) const;
 
 private:
     std::string FPath;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PropertyRows.h"
+#include "platform/system/PrefetchAhead.h"
 
 #include <memory>
 #include <string>
@@ -46,11 +47,18 @@ private:
 // touched, so that what the report shows comes between files. The items are
 // taken one at a time, as the range gives them. A file error ends the run by
 // exception, after the reports of the files before it.
+//
+// Given a prefetch pool, the paths of the items up to a bounded distance
+// ahead are offered to it before each file is updated, so that on a cold
+// cache the update finds the tails in memory; the updates are the same.
 template <class TItems, class TPathOf, class TReport>
-void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf, TReport&& Report)
+void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf, TReport&& Report,
+                 TTailPrefetch* Prefetch = nullptr)
 {
     TTagUpdate Update(Values);
+    TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), std::ref(PathOf));
     for (auto&& Item : Items) {
+        Ahead.Ahead();
         // A copy: the report may change what the item's path is kept in.
         const std::string Path(PathOf(Item));
         const TFileUpdate Result = Update.Update(Path);

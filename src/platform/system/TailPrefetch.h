@@ -1,0 +1,122 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// What the pool did with one name.
+enum class TPrefetchOutcome {
+    Skipped,     // missing, not a regular file, or could not be opened
+    TailCached,  // the tail was in the page cache already
+    TailFetched, // the tail had to come from the device
+};
+
+// Warms the page cache for the tails of files that the program will read
+// soon, on a small fixed pool of threads, so that a batch over a cold
+// library waits for the device once per pool rather than once per file.
+//
+// Per name: stat (only a regular file goes on, never a device, FIFO or
+// socket), a read-only non-blocking open, fstat (still a regular file), a
+// read of the last 128 bytes (where the tag is read and written), close.
+// Nothing is locked or written and the bytes are thrown away: the program's
+// own reads stay as they are and see the file as it is when they run.
+//
+// Offer never blocks: a full queue refuses the name. Threads start with the
+// first name offered, so a program that lists nothing pays nothing. The
+// destructor stops the pool: names still queued are dropped, and only the
+// reads in flight finish.
+class TTailPrefetch {
+public:
+    // The names offered for one batch (a playlist, a drop, an update run):
+    // the batch's names still queued when it ends are dropped, and a batch
+    // whose first tails were all in the page cache is seen warm, so that its
+    // feeder stops offering.
+    class TBatch;
+
+    struct TOptions {
+        std::size_t Threads = 16;
+        std::size_t Capacity = 256; // names queued at most
+        // Tails found cached one after another after which a batch is warm.
+        std::size_t WarmRun = 64;
+        // Seams for tests, called on a pool thread: while the file is open
+        // (after its tail was read), and after each name.
+        std::function<void(const std::string& Path)> WhileOpen;
+        std::function<void(const std::string& Path, TPrefetchOutcome Outcome)> Done;
+    };
+
+    TTailPrefetch();
+    explicit TTailPrefetch(TOptions Options);
+    ~TTailPrefetch();
+    TTailPrefetch(const TTailPrefetch&) = delete;
+    TTailPrefetch& operator=(const TTailPrefetch&) = delete;
+
+    // Queues a name outside any batch; false when the queue is full (or the
+    // threads could not be started).
+    bool Offer(std::string_view Path);
+    // Drops every queued name.
+    void Drop();
+    // Whether the pool is stopping (for tests that hold a pool thread).
+    bool Stopping() const { return FStopping.load(); }
+
+private:
+    struct TBatchState {
+        std::atomic<std::size_t> CachedRun{0};
+        std::atomic<bool> Warm{false};
+    };
+    struct TItem {
+        std::shared_ptr<TBatchState> Batch;
+        std::string Path;
+    };
+
+    bool Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path);
+    void Drop(const TBatchState* Batch);
+    bool StartThreads();
+    void Run();
+    void Note(TBatchState& Batch, TPrefetchOutcome Outcome);
+
+    const TOptions FOptions;
+    const std::shared_ptr<TBatchState> FLoose; // the state of names offered outside a batch
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<TItem> FQueue;
+    std::vector<std::thread> FThreads;
+    std::atomic<bool> FStopping{false};
+};
+
+class TTailPrefetch::TBatch {
+public:
+    // A null pool gives a batch that offers nothing.
+    explicit TBatch(TTailPrefetch* Pool);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+    // Whether offering is worth anything: there is a pool and the batch has
+    // not been seen warm. A feeder checks it before it resolves a name.
+    bool Wanted() const { return FPool && !FState->Warm.load(std::memory_order_relaxed); }
+    // Queues a name of this batch; false when it was not queued.
+    bool Offer(std::string_view Path);
+
+private:
+    TTailPrefetch* FPool;
+    std::shared_ptr<TBatchState> FState;
+};
+
+// The window's pool, or none when the environment variable LARKSPUR_PREFETCH
+// is "0" (for comparisons and benchmarks). Setting is its value (null when
+// it is not set).
+bool PrefetchSwitchedOn(const char* Setting);
+std::unique_ptr<TTailPrefetch> MakeTailPrefetch();
+
+// Reads the tail of one file as the pool does, on the calling thread;
+// WhileOpen, when set, is called while the file is open.
+TPrefetchOutcome PrefetchTail(const std::string& Path,
+                              const std::function<void(const std::string& Path)>& WhileOpen = {});
