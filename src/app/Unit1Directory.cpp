@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 #include "core/FolderFiles.h"
+#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/ListView.h"
@@ -31,8 +32,8 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     TBusyCursor Busy;
     const std::vector<std::string> Files = FolderMp3Files(Folder);
     TListUpdate Batch(*lvFiles);
-    for (const std::string& File : Files) {
+    ForEachPrefetched(FPrefetch.get(), Files, [&](const std::string& File) {
         AddFileEntry(*Tag, File);
         Busy.Check();
-    }
+    });
 }

@@ -113,6 +113,15 @@ const TWindowCase Cases[] = {
          Folder.Lock();
          Form.OpenCommandLineFiles(Files, Folder.Dir / "");
      }},
+    {"folder",
+     [](TfrmMain& Form, TEntryFolder& Folder) {
+         // A subfolder of many songs, walked before the locked file.
+         std::filesystem::create_directory(Folder.Dir / "album");
+         for (int i = 0; i < TEntryFolder::ManySongs; ++i)
+             fixture::WriteMp3(Folder.Dir / ("album/s" + std::to_string(i) + ".mp3"), 200, std::nullopt);
+         Folder.Lock();
+         Dispatch([&] { Form.LoadDirectory(Folder.Dir.Path()); });
+     }},
     {"update",
      [](TfrmMain& Form, TEntryFolder& Folder) {
          Form.WMDropFiles(&Form, Folder.Paths({"a.mp3", "fifo.mp3", "folder.mp3", "b.mp3", "many", "locked.mp3"}));

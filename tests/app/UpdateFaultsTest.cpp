@@ -4,6 +4,7 @@
 #include "EditorWindow.h"
 
 #include "platform/system/FileStream.h"
+#include "platform/system/TailPrefetch.h"
 #include "platform/ui/Dispatch.h"
 #include "support/gui/BoxRecorder.h"
 #include "tag/ChildProcess.h"
@@ -40,6 +41,11 @@ void PrintTo(const THolder& Holder, std::ostream* Out)
 // write fails for real in the middle of the run.
 class UpdateFault : public EditorWindow {
 protected:
+    // The update runs in a forked child, which gets a copy of the prefetch
+    // pool but none of its threads: a lock one of them held at the fork
+    // would never be given back there. These windows go without the pool.
+    UpdateFault() { Form.FPrefetch.reset(); }
+
     // Gives what the window showed: each box as "caption: text", then each
     // entry's caption, one to a line.
     std::string UpdateUnderSizeLimit(rlim_t Limit)
