@@ -249,6 +249,8 @@ public:
     TfrmMain& Listing() { return *FListing; }
     TfrmMain& Updating() { return *FUpdating; }
     int Boxes() const { return FBoxes; }
+    // A new number for each update pass of this run.
+    int NextPass() { return ++FPasses; }
 
 private:
     // A window listing the files through their playlist, all selected, whose
@@ -266,6 +268,7 @@ private:
 
     TColdFiles FFiles;
     int FBoxes = 0;
+    int FPasses = 0;
     std::string FError;
     std::unique_ptr<TfrmMain> FListing;
     std::unique_ptr<TfrmMain> FUpdating;
@@ -341,23 +344,28 @@ void Listing(benchmark::State& State, TColdBench& Bench)
         [&]() -> std::string {
             TfrmMain& form = Bench.Listing();
             form.LoadM3UPlaylist(Bench.Files().M3U());
-            if (form.lvFiles->Count() != FileCount ||
-                form.lvFiles->Caption(FileCount - 1).rfind("Larkspur - ", 0) != 0)
+            if (form.lvFiles->Count() != FileCount)
                 return "the playlist was not listed";
+            // The caption of the tag the last file holds now (the other rows
+            // change it).
+            TID3TagV1 tag(nullptr);
+            tag.LoadFromFile(Bench.Files().Paths().back());
+            if (form.lvFiles->Caption(FileCount - 1) != tag.Artist() + " - " + tag.Title())
+                return "the last file's caption is not its tag's";
             return {};
         });
 }
 
-// Each pass writes a title of its own, so that its check sees its own
-// writing.
+// Each pass writes a title of its own (this process's and the pass's
+// number), so that its check cannot pass on what an earlier pass or run
+// left in the files.
 void Update(benchmark::State& State, TColdBench& Bench)
 {
-    int pass = 0;
     std::string title;
     ColdPasses(
         State, Bench,
         [&] {
-            title = "Cold update " + std::to_string(++pass);
+            title = "Cold update " + std::to_string(::getpid()) + "." + std::to_string(Bench.NextPass());
             Bench.Updating().lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
         },
         [&]() -> std::string {
@@ -397,13 +405,11 @@ std::shared_ptr<void> RegisterBenchmarks()
     };
     for (const int threads : {1, ParallelThreads}) {
         const std::string n = std::to_string(threads);
-        cold(benchmark::RegisterBenchmark(("BM_ColdReadFloor/" + n).c_str(), [&bench, threads](benchmark::State& S) {
-            Floor(S, bench, threads, {});
-        }));
-        cold(benchmark::RegisterBenchmark(("BM_ColdWriteFloor/" + n).c_str(),
-                                          [&bench, threads, trailer](benchmark::State& S) {
-                                              Floor(S, bench, threads, trailer);
-                                          }));
+        cold(benchmark::RegisterBenchmark(("BM_ColdReadFloor/" + n).c_str(),
+                                          [&bench, threads](benchmark::State& S) { Floor(S, bench, threads, {}); }));
+        cold(benchmark::RegisterBenchmark(
+            ("BM_ColdWriteFloor/" + n).c_str(),
+            [&bench, threads, trailer](benchmark::State& S) { Floor(S, bench, threads, trailer); }));
     }
     cold(benchmark::RegisterBenchmark("BM_ColdListM3U", [&bench](benchmark::State& S) { Listing(S, bench); }));
     cold(benchmark::RegisterBenchmark("BM_ColdUpdate", [&bench](benchmark::State& S) { Update(S, bench); }));
