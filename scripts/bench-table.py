@@ -126,6 +126,9 @@ def load(folder):
     programs = {}
     for file in sorted(os.listdir(folder)):
         if file.endswith(".json"):
+            # Empty: the program's filter matched none of its benchmarks.
+            if os.path.getsize(os.path.join(folder, file)) == 0:
+                continue
             try:
                 with open(os.path.join(folder, file), encoding="utf-8") as f:
                     programs[file[:-5]] = Program(json.load(f))
