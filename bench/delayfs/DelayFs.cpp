@@ -2,14 +2,15 @@
 //
 // Mounts a mirror of the folder ROOT at MOUNTPOINT (FUSE) that answers every
 // request reaching it (a lookup, an open, a read or a write) only after
-// DELAY_US microseconds, many requests at once: a stand-in for a network
+// DELAY_US microseconds, up to 64 requests at once: a stand-in for a network
 // share, where each request waits for the round trip but many can be on the
 // way together. Names, attributes and file bytes stay in the kernel's caches
 // until these are dropped, as they do for a local disk, so that a warm pass
 // waits for nothing. Runs in the background once mounted; umount ends it.
 
-#define FUSE_USE_VERSION 31
+#define FUSE_USE_VERSION 312
 #include <fuse.h>
+#include <fuse_lowlevel.h>
 
 #include <cerrno>
 #include <charconv>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -179,10 +181,30 @@ int main(int argc, char** argv)
     operations.fsync = Fsync;
     operations.statfs = StatFs;
 
-    // The mount point and the caller's options; the file system itself is
-    // many-threaded, so that requests wait side by side.
-    std::vector<char*> args = {argv[0], argv[2]};
+    // The caller's options, the file system and its mount, each undone at
+    // the end; then requests are answered on up to 64 threads, so that they
+    // wait side by side, until the file system is unmounted.
+    std::vector<char*> options = {argv[0]};
     for (int i = 4; i < argc; ++i)
-        args.push_back(argv[i]);
-    return fuse_main(static_cast<int>(args.size()), args.data(), &operations, &fs);
+        options.push_back(argv[i]);
+    fuse_args args = FUSE_ARGS_INIT(static_cast<int>(options.size()), options.data());
+    const std::unique_ptr<fuse, decltype(&fuse_destroy)> mirror(fuse_new(&args, &operations, sizeof operations, &fs),
+                                                                fuse_destroy);
+    if (!mirror)
+        return 1;
+    if (fuse_mount(mirror.get(), argv[2]) != 0)
+        return 1;
+    const std::unique_ptr<fuse, decltype(&fuse_unmount)> mount(mirror.get(), fuse_unmount);
+    if (fuse_daemonize(0) != 0)
+        return 1;
+    fuse_session* session = fuse_get_session(mirror.get());
+    if (fuse_set_signal_handlers(session) != 0)
+        return 1;
+    const std::unique_ptr<fuse_session, decltype(&fuse_remove_signal_handlers)> handlers(session,
+                                                                                         fuse_remove_signal_handlers);
+    const std::unique_ptr<fuse_loop_config, decltype(&fuse_loop_cfg_destroy)> loop(fuse_loop_cfg_create(),
+                                                                                   fuse_loop_cfg_destroy);
+    fuse_loop_cfg_set_max_threads(loop.get(), 64);
+    fuse_loop_cfg_set_idle_threads(loop.get(), 64);
+    return fuse_loop_mt(mirror.get(), loop.get()) == 0 ? 0 : 1;
 }
