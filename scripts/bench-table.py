@@ -8,6 +8,11 @@ their ratio, and for the tag's own read and write the ratio to TagLib doing
 the same on the same files. Times are medians of the repetitions: CPU time of
 the measuring thread, wall time where a row says so.
 
+Then, when bench_cold ran, the cold-cache table: each pass after the page
+cache was dropped, in wall time, against the one-thread and the 16-thread
+floors of the same run, and a line per window path saying how many times
+each floor it takes.
+
 Usage: bench-table.py [--markdown] DIR
 """
 
@@ -65,6 +70,24 @@ ROWS = [
 
 HEADINGS = ["path", "N", "µs per file", "floor µs", "ratio to floor", "ratio to TagLib"]
 
+# The cold-cache rows (bench_cold, wall time, the cache dropped before each
+# pass): label, our benchmark, the one-thread floor, the 16-thread floor, and
+# the name the summary line gives the row (None: no summary line).
+COLD_ROWS = [
+    ("cold read floor, 1 thread", "BM_ColdReadFloor/1", "BM_ColdReadFloor/1", "BM_ColdReadFloor/16", None),
+    ("cold read floor, 16 threads", "BM_ColdReadFloor/16", "BM_ColdReadFloor/1", "BM_ColdReadFloor/16", None),
+    ("cold listing (M3U playlist)", "BM_ColdListM3U", "BM_ColdReadFloor/1", "BM_ColdReadFloor/16", "cold listing"),
+    ("cold write floor (read + write), 1 thread", "BM_ColdWriteFloor/1", "BM_ColdWriteFloor/1",
+     "BM_ColdWriteFloor/16", None),
+    ("cold write floor (read + write), 16 threads", "BM_ColdWriteFloor/16", "BM_ColdWriteFloor/1",
+     "BM_ColdWriteFloor/16", None),
+    ("cold update of the selected files", "BM_ColdUpdate", "BM_ColdWriteFloor/1", "BM_ColdWriteFloor/16",
+     "cold update"),
+]
+
+COLD_HEADINGS = ["cold cache (wall time)", "N", "µs per file", "1-thread floor µs", "16-thread floor µs",
+                 "× 1-thread floor", "× 16-thread floor"]
+
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 # Parts of a run's name that only say how it ran.
@@ -110,6 +133,9 @@ def load(folder):
     programs = {}
     for file in sorted(os.listdir(folder)):
         if file.endswith(".json"):
+            # Empty: the program's filter matched none of its benchmarks.
+            if os.path.getsize(os.path.join(folder, file)) == 0:
+                continue
             try:
                 with open(os.path.join(folder, file), encoding="utf-8") as f:
                     programs[file[:-5]] = Program(json.load(f))
@@ -159,23 +185,49 @@ def make_rows(programs):
     return rows
 
 
-def print_text(rows):
-    table = [HEADINGS] + rows
-    widths = [max(len(r[i]) for r in table) for i in range(len(HEADINGS))]
+def make_cold_rows(programs):
+    """The cold-cache table's rows and its summary lines, e.g. "cold listing:
+    1.23× the 16-thread floor, 0.45× the 1-thread floor"."""
+    program = programs.get("bench_cold")
+    if program is None:
+        return [], []
+    rows, lines = [], []
+    for label, ours, one, parallel, summary in COLD_ROWS:
+        if ours in program.errors:
+            error = program.errors[ours]
+            rows.append([label, "", error if error.startswith("skipped") else "failed: " + error, "", "", "", ""])
+            continue
+        run = program.run(ours)
+        if run is None:
+            continue  # filtered out
+        mine = program.per_entry(ours, wall=True)
+        base_one = program.per_entry(one, wall=True)
+        base_parallel = program.per_entry(parallel, wall=True)
+        rows.append([label, f"{int(run.get('entries', 1)):,}", fmt_us(mine), fmt_us(base_one),
+                     fmt_us(base_parallel), fmt_ratio(mine, base_one), fmt_ratio(mine, base_parallel)])
+        if summary and mine and base_one and base_parallel:
+            lines.append(f"{summary}: {fmt_ratio(mine, base_parallel)}× the 16-thread floor, "
+                         f"{fmt_ratio(mine, base_one)}× the 1-thread floor")
+    return rows, lines
+
+
+def print_text(rows, headings=HEADINGS):
+    table = [headings] + rows
+    widths = [max(len(r[i]) for r in table) for i in range(len(headings))]
 
     def line(r):
         cells = [r[0].ljust(widths[0])] + [r[i].rjust(widths[i]) for i in range(1, len(r))]
         return " | ".join(cells).rstrip()
 
-    print(line(HEADINGS))
+    print(line(headings))
     print("-+-".join("-" * w for w in widths))
     for r in rows:
         print(line(r))
 
 
-def print_markdown(rows):
-    print("| " + " | ".join(HEADINGS) + " |")
-    print("|---|" + "---:|" * (len(HEADINGS) - 1))
+def print_markdown(rows, headings=HEADINGS):
+    print("| " + " | ".join(headings) + " |")
+    print("|---|" + "---:|" * (len(headings) - 1))
     for r in rows:
         print("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |")
 
@@ -205,11 +257,18 @@ def main(argv):
         print("bench-table: no results in " + args[0], file=sys.stderr)
         return 1
     rows = make_rows(programs)
-    if markdown:
-        print_markdown(rows)
-    else:
-        print_text(rows)
-    print()
+    cold_rows, cold_lines = make_cold_rows(programs)
+    show = print_markdown if markdown else print_text
+    if rows:
+        show(rows)
+        print()
+    if cold_rows:
+        show(cold_rows, COLD_HEADINGS)
+        print()
+        for line in cold_lines:
+            print(("- " if markdown else "") + line)
+        if cold_lines:
+            print()
     print_notes(programs)
     return 0
 
