@@ -170,9 +170,14 @@ void TTailPrefetch::Note(TBatchState& Batch, TPrefetchOutcome Outcome)
 {
     switch (Outcome) {
     case TPrefetchOutcome::Skipped: break;
-    case TPrefetchOutcome::TailFetched: Batch.CachedRun = 0; break;
+    case TPrefetchOutcome::TailFetched:
+        // Cold from its first reads: the batch goes on however many cached
+        // tails follow (a recently played album in a cold library).
+        Batch.Cold = true;
+        break;
     case TPrefetchOutcome::TailCached:
-        if (Batch.CachedRun.fetch_add(1) + 1 >= FOptions.WarmRun && FOptions.WarmRun > 0 && &Batch != FLoose.get()) {
+        if (Batch.CachedRun.fetch_add(1) + 1 >= FOptions.WarmRun && FOptions.WarmRun > 0 && !Batch.Cold &&
+            &Batch != FLoose.get()) {
             // Its names still queued would only find the cache warm too.
             Batch.Warm = true;
             Drop(&Batch);

@@ -44,7 +44,8 @@ public:
     struct TOptions {
         std::size_t Threads = 16;
         std::size_t Capacity = 256; // names queued at most
-        // Tails found cached one after another after which a batch is warm.
+        // A batch whose first WarmRun tails are all found cached is warm; one
+        // tail read from the device before that keeps it offering to its end.
         std::size_t WarmRun = 64;
         // Seams for tests, called on a pool thread: while the file is open
         // (after its tail was read), and after each name.
@@ -68,7 +69,8 @@ public:
 
 private:
     struct TBatchState {
-        std::atomic<std::size_t> CachedRun{0};
+        std::atomic<std::size_t> CachedRun{0}; // cached tails before the first read from the device
+        std::atomic<bool> Cold{false};         // a tail came from the device
         std::atomic<bool> Warm{false};
     };
     struct TItem {

@@ -322,6 +322,35 @@ TEST(TailPrefetch, ABatchWhoseTailsAreCachedIsWarmAndStopsOffering)
         EXPECT_EQ(Outcome, TPrefetchOutcome::TailCached) << Path;
 }
 
+// Only the batch's first reads decide: once a tail came from the device, a
+// run of cached tails after it (an album played lately, in a cold library)
+// does not stop the batch.
+TEST(TailPrefetch, ABatchThatBeganColdGoesOnThroughCachedTails)
+{
+    fixture::TempDir Dir;
+    const std::string Cold = Song(Dir, 0);
+    const int Fd = ::open(Cold.c_str(), O_RDONLY);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(::fdatasync(Fd), 0);
+    ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(Fd);
+
+    TGate Gate;
+    Gate.Open();
+    TTailPrefetch::TOptions Options = HeldOptions(Gate, 1, 16);
+    Options.WarmRun = 3;
+    TTailPrefetch Pool(std::move(Options));
+    TTailPrefetch::TBatch Batch(&Pool);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(Batch.Wanted()) << i;
+        ASSERT_TRUE(Batch.Offer(Song(Dir, i))); // all but the first just written: cached
+        Gate.WaitFinished(static_cast<std::size_t>(i + 1));
+    }
+    EXPECT_TRUE(Batch.Wanted());
+    ASSERT_FALSE(Gate.Done().empty());
+    EXPECT_EQ(Gate.Done().front().second, TPrefetchOutcome::TailFetched);
+}
+
 // Batches that offer and end while every thread works (for ThreadSanitizer
 // too): each name is read at most once, and only names that were offered.
 TEST(TailPrefetch, BatchesComingAndGoingWhileTheThreadsWork)
