@@ -10,10 +10,15 @@
 // asked for many files at once. Rows:
 // - read floor, 1 and 16 threads: open, fstat, pread of the last 128 bytes,
 //   close per file, in playlist order (16 threads: each takes the next file);
-// - the window listing the files through their M3U playlist (LoadM3UPlaylist);
+// - the window listing the files through their M3U playlist (LoadM3UPlaylist),
+//   with its prefetch pool as the program runs, and without it;
 // - write floor, 1 and 16 threads: per file the read floor, then the write
 //   floor of support/Floors.h (the two opens of an update);
-// - the window updating all its selected files (btnSaveFileClick).
+// - the window updating all its selected files (btnSaveFileClick), with and
+//   without the pool;
+// - the listing and the update again with every file in memory (an untimed
+//   pass fills the cache first): the window's own sequential cost, which no
+//   prefetch can take below.
 // Times are the wall time of the pass alone (manual time), medians of
 // repetitions run in random order.
 //
@@ -33,6 +38,7 @@
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
 #include "platform/ui/ListView.h"
+#include "platform/system/TailPrefetch.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
 
@@ -230,15 +236,17 @@ public:
             State.SkipWithError(FError.c_str());
             return false;
         }
-        if (FListing)
+        if (FListing[false])
             return true;
         try {
             FFiles.Make();
-            FListing = std::make_unique<TfrmMain>();
-            FUpdating = MakeUpdatingWindow();
+            for (const bool Prefetch : {false, true}) {
+                FListing[Prefetch] = MakeWindow(Prefetch);
+                FUpdating[Prefetch] = MakeUpdatingWindow(Prefetch);
+            }
         } catch (const std::exception& e) {
             FError = std::string("set-up: ") + e.what();
-            FListing.reset();
+            FListing[false].reset();
             State.SkipWithError(FError.c_str());
             return false;
         }
@@ -246,8 +254,9 @@ public:
     }
 
     const TColdFiles& Files() const { return FFiles; }
-    TfrmMain& Listing() { return *FListing; }
-    TfrmMain& Updating() { return *FUpdating; }
+    // The windows with the prefetch pool, as the program runs, and without it.
+    TfrmMain& Listing(bool Prefetch) { return *FListing[Prefetch]; }
+    TfrmMain& Updating(bool Prefetch) { return *FUpdating[Prefetch]; }
     int Boxes() const { return FBoxes; }
     // A new number for each update pass of this run.
     int NextPass() { return ++FPasses; }
@@ -255,10 +264,18 @@ public:
 private:
     // A window listing the files through their playlist, all selected, whose
     // property list shows the first file's tag.
-    std::unique_ptr<TfrmMain> MakeUpdatingWindow()
+    static std::unique_ptr<TfrmMain> MakeWindow(bool Prefetch)
+    {
+        auto form = std::make_unique<TfrmMain>();
+        if (!Prefetch)
+            form->FPrefetch.reset();
+        return form;
+    }
+
+    std::unique_ptr<TfrmMain> MakeUpdatingWindow(bool Prefetch)
     {
         ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(FBoxes));
-        auto form = std::make_unique<TfrmMain>();
+        auto form = MakeWindow(Prefetch);
         form->LoadM3UPlaylist(FFiles.M3U());
         form->btnCheckAllClick(form->imgSelectAll);
         if (form->lvFiles->Count() != FileCount || form->lvTag->Count() != PropertyRowCount)
@@ -270,26 +287,37 @@ private:
     int FBoxes = 0;
     int FPasses = 0;
     std::string FError;
-    std::unique_ptr<TfrmMain> FListing;
-    std::unique_ptr<TfrmMain> FUpdating;
+    std::unique_ptr<TfrmMain> FListing[2];
+    std::unique_ptr<TfrmMain> FUpdating[2];
 };
 
-// Runs Pass once per iteration on a dropped cache, timing the pass alone.
-// Before is the untimed preparation of each pass; Pass answers an error
-// message, empty when it went right.
+// Whether a pass starts on a dropped cache, or on one that an untimed pass
+// just before it filled (the same work with every file in memory: what the
+// window's own reads and writes cost when the device costs nothing).
+enum class TCache { Dropped, Warm };
+
+// Runs Pass once per iteration on a dropped (or warmed) cache, timing the
+// pass alone. Before is the untimed preparation of each pass; Pass answers an
+// error message, empty when it went right.
 template <typename TBefore, typename TPass>
-void ColdPasses(benchmark::State& State, TColdBench& Bench, TBefore&& Before, TPass&& Pass)
+void ColdPasses(benchmark::State& State, TColdBench& Bench, TBefore&& Before, TPass&& Pass,
+                TCache Cache = TCache::Dropped)
 {
     if (!Bench.Ready(State))
         return;
     for (auto _ : State) {
         std::string error;
         try {
+            if (Cache == TCache::Warm) {
+                Before();
+                error = Pass();
+            }
             Before();
-            if (!DropCaches(State))
+            if (Cache == TCache::Dropped && !DropCaches(State))
                 break;
             const auto start = std::chrono::steady_clock::now();
-            error = Pass();
+            if (error.empty())
+                error = Pass();
             State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         } catch (const std::exception& e) {
             error = e.what();
@@ -337,12 +365,12 @@ void Floor(benchmark::State& State, TColdBench& Bench, int Threads, std::string_
         State, Bench, [] {}, [&] { return ParallelFloor(Bench.Files().Paths(), Threads, Trailer); });
 }
 
-void Listing(benchmark::State& State, TColdBench& Bench)
+void Listing(benchmark::State& State, TColdBench& Bench, bool Prefetch, TCache Cache = TCache::Dropped)
 {
     ColdPasses(
-        State, Bench, [&] { Bench.Listing().lvFiles->Clear(); },
+        State, Bench, [&] { Bench.Listing(Prefetch).lvFiles->Clear(); },
         [&]() -> std::string {
-            TfrmMain& form = Bench.Listing();
+            TfrmMain& form = Bench.Listing(Prefetch);
             form.LoadM3UPlaylist(Bench.Files().M3U());
             if (form.lvFiles->Count() != FileCount)
                 return "the playlist was not listed";
@@ -353,23 +381,24 @@ void Listing(benchmark::State& State, TColdBench& Bench)
             if (form.lvFiles->Caption(FileCount - 1) != tag.Artist() + " - " + tag.Title())
                 return "the last file's caption is not its tag's";
             return {};
-        });
+        },
+        Cache);
 }
 
 // Each pass writes a title of its own (this process's and the pass's
 // number), so that its check cannot pass on what an earlier pass or run
 // left in the files.
-void Update(benchmark::State& State, TColdBench& Bench)
+void Update(benchmark::State& State, TColdBench& Bench, bool Prefetch, TCache Cache = TCache::Dropped)
 {
     std::string title;
     ColdPasses(
         State, Bench,
         [&] {
             title = "Cold update " + std::to_string(::getpid()) + "." + std::to_string(Bench.NextPass());
-            Bench.Updating().lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
+            Bench.Updating(Prefetch).lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
         },
         [&]() -> std::string {
-            TfrmMain& form = Bench.Updating();
+            TfrmMain& form = Bench.Updating(Prefetch);
             const int boxes = Bench.Boxes();
             form.btnSaveFileClick(form.imgUpdate);
             if (Bench.Boxes() != boxes)
@@ -379,7 +408,8 @@ void Update(benchmark::State& State, TColdBench& Bench)
             if (form.lvFiles->Caption(FileCount - 1) != "Larkspur - " + title)
                 return "the caption was not refreshed";
             return {};
-        });
+        },
+        Cache);
 }
 
 } // namespace
@@ -411,7 +441,16 @@ std::shared_ptr<void> RegisterBenchmarks()
             ("BM_ColdWriteFloor/" + n).c_str(),
             [&bench, threads, trailer](benchmark::State& S) { Floor(S, bench, threads, trailer); }));
     }
-    cold(benchmark::RegisterBenchmark("BM_ColdListM3U", [&bench](benchmark::State& S) { Listing(S, bench); }));
-    cold(benchmark::RegisterBenchmark("BM_ColdUpdate", [&bench](benchmark::State& S) { Update(S, bench); }));
+    cold(benchmark::RegisterBenchmark("BM_ColdListM3U", [&bench](benchmark::State& S) { Listing(S, bench, true); }));
+    cold(benchmark::RegisterBenchmark("BM_ColdListM3UNoPrefetch",
+                                      [&bench](benchmark::State& S) { Listing(S, bench, false); }));
+    cold(benchmark::RegisterBenchmark("BM_ColdUpdate", [&bench](benchmark::State& S) { Update(S, bench, true); }));
+    cold(benchmark::RegisterBenchmark("BM_ColdUpdateNoPrefetch",
+                                      [&bench](benchmark::State& S) { Update(S, bench, false); }));
+    // The same work with every file in memory, on the window without the pool.
+    cold(benchmark::RegisterBenchmark("BM_WarmListM3U",
+                                      [&bench](benchmark::State& S) { Listing(S, bench, false, TCache::Warm); }));
+    cold(benchmark::RegisterBenchmark("BM_WarmUpdate",
+                                      [&bench](benchmark::State& S) { Update(S, bench, false, TCache::Warm); }));
     return used;
 }
