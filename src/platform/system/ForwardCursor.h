@@ -22,11 +22,12 @@ public:
     using difference_type = std::ptrdiff_t;
 
     decltype(auto) operator*() const { return static_cast<const Derived&>(*this).Current(); }
-    // Only for items handed out by reference.
-    const Value*
-    operator->() const requires std::is_lvalue_reference_v<decltype(std::declval<const Derived&>().Current())>
+    // Only for items handed out by reference. A template, so that the
+    // condition is checked where it is used, when Derived is complete.
+    template <class D = Derived>
+    const Value* operator->() const requires std::is_lvalue_reference_v<decltype(std::declval<const D&>().Current())>
     {
-        return &static_cast<const Derived&>(*this).Current();
+        return &static_cast<const D&>(*this).Current();
     }
     Derived& operator++()
     {
