@@ -35,6 +35,10 @@ public:
     // Called before each item is read, in order.
     void Ahead()
     {
+        // Once the batch is seen warm it offers nothing more: the cursor
+        // stops where it is, costing the reads nothing.
+        if (!FBatch.Wanted())
+            return;
         if (FStarted) {
             // The item read last leaves the names counted ahead; a cursor
             // that had not got past it moves on with the reads.
