@@ -19,6 +19,9 @@
 // - the listing and the update again with every file in memory (an untimed
 //   pass fills the cache first): the window's own sequential cost, which no
 //   prefetch can take below.
+// Each row also gives the window thread's own CPU time per file
+// (thread_cpu_us_per_file): beside the wall time, what it worked and what it
+// waited.
 // Times are the wall time of the pass alone (manual time), medians of
 // repetitions run in random order.
 //
@@ -45,6 +48,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +295,13 @@ private:
     std::unique_ptr<TfrmMain> FUpdating[2];
 };
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Whether a pass starts on a dropped cache, or on one that an untimed pass
 // just before it filled (the same work with every file in memory: what the
 // window's own reads and writes cost when the device costs nothing).
@@ -305,19 +316,25 @@ void ColdPasses(benchmark::State& State, TColdBench& Bench, TBefore&& Before, TP
 {
     if (!Bench.Ready(State))
         return;
+    double busy = 0; // the window thread's own CPU seconds in the passes
     for (auto _ : State) {
         std::string error;
         try {
             if (Cache == TCache::Warm) {
                 Before();
                 error = Pass();
+                // Written back as before a cold pass, so that both passes
+                // find the same dirty pages and journal: none.
+                ::sync();
             }
             Before();
             if (Cache == TCache::Dropped && !DropCaches(State))
                 break;
             const auto start = std::chrono::steady_clock::now();
+            const double cpu = ThreadCpuSeconds();
             if (error.empty())
                 error = Pass();
+            busy += ThreadCpuSeconds() - cpu;
             State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         } catch (const std::exception& e) {
             error = e.what();
@@ -328,6 +345,11 @@ void ColdPasses(benchmark::State& State, TColdBench& Bench, TBefore&& Before, TP
         }
     }
     SetEntries(State, FileCount);
+    // Against the wall time: how much of a pass the window thread worked,
+    // and how much it waited.
+    if (State.iterations() > 0)
+        State.counters["thread_cpu_us_per_file"] = 1e6 * busy / static_cast<double>(State.iterations()) /
+            static_cast<double>(FileCount);
 }
 
 // The floor over every path on Threads threads, each taking the next path in
