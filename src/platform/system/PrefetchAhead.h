@@ -48,13 +48,23 @@ public:
                 ++FAhead;
         }
         FStarted = true;
+        // Topped up in bursts, half the distance at a time, with one wake-up
+        // for each burst.
+        if (FLead > FDistance / 2)
+            return;
+        bool Queued = false;
         while (FLead < FDistance && FAhead != FLast && FBatch.Wanted()) {
             const auto& Name = FNameOf(*FAhead);
-            if (!std::string_view(Name).empty() && !FBatch.Offer(Name))
-                break; // the pool is full: try again before the next read
+            if (!std::string_view(Name).empty()) {
+                if (!FBatch.Queue(Name))
+                    break; // the pool is full: try again before the next read
+                Queued = true;
+            }
             ++FAhead;
             ++FLead;
         }
+        if (Queued)
+            FBatch.Wake();
     }
 
 private:
@@ -108,7 +118,9 @@ public:
             Read(Name);
             return;
         }
-        FBatch.Offer(Name);
+        // One wake-up for every WakeEvery names queued.
+        if (FBatch.Queue(Name) && ++FUnwoken == WakeEvery)
+            WakeThreads();
         FNames.push_back(std::move(Name));
         if (FNames.size() > FDistance)
             ReadFront(Read);
@@ -118,6 +130,7 @@ public:
     template <class TRead>
     void Flush(TRead&& Read)
     {
+        WakeThreads();
         while (!FNames.empty())
             ReadFront(Read);
     }
@@ -132,7 +145,17 @@ private:
         Read(Name);
     }
 
+    void WakeThreads()
+    {
+        if (FUnwoken > 0)
+            FBatch.Wake();
+        FUnwoken = 0;
+    }
+
+    static constexpr std::size_t WakeEvery = 32;
+
     TTailPrefetch::TBatch FBatch;
     std::size_t FDistance;
     std::deque<std::string> FNames;
+    std::size_t FUnwoken = 0; // names queued since the last wake-up
 };

@@ -103,7 +103,7 @@ TTailPrefetch::~TTailPrefetch()
 
 bool TTailPrefetch::Offer(std::string_view Path)
 {
-    return Offer(FLoose, Path);
+    return Offer(FLoose, Path, true);
 }
 
 void TTailPrefetch::Drop()
@@ -112,7 +112,7 @@ void TTailPrefetch::Drop()
     FQueue.clear();
 }
 
-bool TTailPrefetch::Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path)
+bool TTailPrefetch::Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path, bool Wake)
 {
     {
         const std::lock_guard Guard(FLock);
@@ -122,7 +122,8 @@ bool TTailPrefetch::Offer(const std::shared_ptr<TBatchState>& Batch, std::string
             return false;
         FQueue.push_back({Batch, std::string(Path)});
     }
-    FWake.notify_one();
+    if (Wake)
+        FWake.notify_one();
     return true;
 }
 
@@ -199,5 +200,16 @@ TTailPrefetch::TBatch::~TBatch()
 
 bool TTailPrefetch::TBatch::Offer(std::string_view Path)
 {
-    return Wanted() && FPool->Offer(FState, Path);
+    return Wanted() && FPool->Offer(FState, Path, true);
+}
+
+bool TTailPrefetch::TBatch::Queue(std::string_view Path)
+{
+    return Wanted() && FPool->Offer(FState, Path, false);
+}
+
+void TTailPrefetch::TBatch::Wake()
+{
+    if (FPool)
+        FPool->FWake.notify_all();
 }

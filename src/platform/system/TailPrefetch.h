@@ -78,7 +78,7 @@ private:
         std::string Path;
     };
 
-    bool Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path);
+    bool Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path, bool Wake);
     void Drop(const TBatchState* Batch);
     bool StartThreads();
     void Run();
@@ -104,8 +104,15 @@ public:
     // Whether offering is worth anything: there is a pool and the batch has
     // not been seen warm. A feeder checks it before it resolves a name.
     bool Wanted() const { return FPool && !FState->Warm.load(std::memory_order_relaxed); }
-    // Queues a name of this batch; false when it was not queued.
+    // Queues a name of this batch and wakes a thread for it; false when it
+    // was not queued.
     bool Offer(std::string_view Path);
+    // Queues a name without waking a thread (a thread that is awake still
+    // takes it), and wakes them all for what was queued: a feeder that
+    // queues many names at once pays one wake-up for them rather than one
+    // each, which on a busy window thread costs more than the name.
+    bool Queue(std::string_view Path);
+    void Wake();
 
 private:
     TTailPrefetch* FPool;
