@@ -37,6 +37,7 @@
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
 #include "support/Floors.h"
+#include "support/NotedBoxes.h"
 
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
@@ -209,21 +210,6 @@ bool DropCaches(benchmark::State& State)
     return ok;
 }
 
-// Counts the boxes the window shows instead of showing them: an update that
-// shows one has failed.
-class TCountedBoxes : public IMessageBoxes {
-public:
-    explicit TCountedBoxes(int& Count) : FCount(Count) {}
-    TModalResult Show(const TMessageBox&) override
-    {
-        ++FCount;
-        return TModalResult::Ok;
-    }
-
-private:
-    int& FCount;
-};
-
 // Everything the rows share, made by the first row that runs: nothing is
 // written unless a row runs and may drop the cache.
 class TColdBench {
@@ -278,7 +264,7 @@ private:
 
     std::unique_ptr<TfrmMain> MakeUpdatingWindow(bool Prefetch)
     {
-        ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(FBoxes));
+        ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_cold", FBoxes));
         auto form = MakeWindow(Prefetch);
         form->LoadM3UPlaylist(FFiles.M3U());
         form->btnCheckAllClick(form->imgSelectAll);

@@ -23,6 +23,7 @@
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
 #include "support/Floors.h"
+#include "support/NotedBoxes.h"
 
 #include "app/Unit1.h"
 #include "platform/system/FileUri.h"
@@ -103,19 +104,6 @@ private:
     std::vector<std::string> FPaths;
 };
 
-// Any box (an error that left a handler) is noted and answered at once: a
-// benchmark never waits for a dialog.
-class TNotedBoxes : public IMessageBoxes {
-public:
-    TModalResult Show(const TMessageBox& Box) override
-    {
-        std::fprintf(stderr, "bench_filelist: box \"%s\": %s\n", Box.Caption.c_str(), Box.Text.c_str());
-        ++Count;
-        return TModalResult::Ok;
-    }
-    int Count = 0;
-};
-
 long MaxRssKiB()
 {
     rusage usage{};
@@ -137,11 +125,10 @@ void SetAllQuietly(TListView& List, bool Selected)
 // number of entries, each filled once.
 class TBench {
 public:
-    explicit TBench(TNotedBoxes& Boxes) : FBoxes(Boxes) {}
-
     const TBenchFiles Files;
+    int Boxes = 0; // the boxes the windows showed (support/NotedBoxes.h)
 
-    bool BoxShown() const { return FBoxes.Count > 0; }
+    bool BoxShown() const { return Boxes > 0; }
 
     // A shown window listing the first Items files, nothing selected.
     TfrmMain& FormWith(int Items)
@@ -170,7 +157,6 @@ public:
     }
 
 private:
-    TNotedBoxes& FBoxes;
     std::map<int, std::unique_ptr<TfrmMain>> FForms;
 };
 
@@ -387,12 +373,10 @@ const TBenchProgram BenchProgram{"bench_filelist", Repetitions, MinTime, TBenchA
 
 std::shared_ptr<void> RegisterBenchmarks()
 {
-    // The boxes the window's messages go to, then the files and the window.
-    auto boxes = std::make_unique<TNotedBoxes>();
-    TNotedBoxes& noted = *boxes;
-    ReplaceMessageBoxes(std::move(boxes));
+    // The files, then the boxes the windows' messages go to.
+    auto used = std::make_shared<TBench>();
+    ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_filelist", used->Boxes));
     ReplaceDocumentOpener([](const std::string&) {});
-    auto used = std::make_shared<TBench>(noted);
     TBench& bench = *used;
     const long peak = ListingPeakKiB(bench);
 

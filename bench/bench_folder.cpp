@@ -14,6 +14,7 @@
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
 #include "support/Floors.h"
+#include "support/NotedBoxes.h"
 
 #include "app/Unit1.h"
 #include "core/FolderFiles.h"
@@ -74,18 +75,6 @@ private:
     std::vector<std::string> FFiles;
 };
 
-// Any box (an error that left a handler) is noted and answered at once.
-class TNotedBoxes : public IMessageBoxes {
-public:
-    TModalResult Show(const TMessageBox& Box) override
-    {
-        std::fprintf(stderr, "bench_folder: box \"%s\": %s\n", Box.Caption.c_str(), Box.Text.c_str());
-        ++Count;
-        return TModalResult::Ok;
-    }
-    int Count = 0;
-};
-
 // The folder listed into an empty file list per iteration; the list is
 // emptied outside the timing.
 void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& Folder)
@@ -135,13 +124,14 @@ const TBenchProgram BenchProgram{"bench_folder", Repetitions, MinTime, TBenchApp
 
 std::shared_ptr<void> RegisterBenchmarks()
 {
-    ReplaceMessageBoxes(std::make_unique<TNotedBoxes>());
-    // The files, then the window that lists them.
+    // The files, then the window that lists them, and where its boxes go.
     struct TUsed {
         TBenchFolder Folder;
         TfrmMain Form;
+        int Boxes = 0;
     };
     auto used = std::make_shared<TUsed>();
+    ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_folder", used->Boxes));
     TfrmMain& form = used->Form;
     const TBenchFolder& folder = used->Folder;
 

@@ -24,6 +24,7 @@
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
 #include "support/Floors.h"
+#include "support/NotedBoxes.h"
 
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
@@ -73,21 +74,6 @@ public:
 private:
     TTempFolder FRoot;
     std::vector<std::string> FPaths;
-};
-
-// Counts the boxes the window shows instead of showing them: an update that
-// shows one has failed.
-class TCountedBoxes : public IMessageBoxes {
-public:
-    explicit TCountedBoxes(int& Count) : FCount(Count) {}
-    TModalResult Show(const TMessageBox&) override
-    {
-        ++FCount;
-        return TModalResult::Ok;
-    }
-
-private:
-    int& FCount;
 };
 
 // A window listing Paths, all selected, whose property list shows the first
@@ -172,7 +158,7 @@ std::shared_ptr<void> RegisterBenchmarks()
     };
     auto used = std::make_shared<TUsed>();
     int& boxes = used->Boxes;
-    ReplaceMessageBoxes(std::make_unique<TCountedBoxes>(boxes));
+    ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_update", boxes));
     const TBenchFiles& f = used->Files;
     for (const int n : {SmallCount, LargeCount}) {
         std::vector<std::string> paths = f.First(n);

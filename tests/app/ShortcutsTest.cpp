@@ -3,12 +3,12 @@
 
 #include "platform/ui/ListView.h"
 #include "support/gui/BoxRecorder.h"
+#include "support/gui/ModalWindows.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <vector>
 
@@ -91,17 +91,10 @@ TEST_F(Shortcuts, CtrlSUpdatesOnlyWhileTheUpdatePictureIsEnabled)
 TEST_F(Shortcuts, CtrlOOpensTheFileDialog)
 {
     QString Title;
-    QTimer Watch;
-    Watch.setInterval(5);
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!Dialog || !Dialog->isVisible())
-            return;
-        Watch.stop();
-        Title = Dialog->windowTitle();
-        Dialog->reject();
+    const TWhenShown<QFileDialog> Watch([&](QFileDialog& Dialog) {
+        Title = Dialog.windowTitle();
+        Dialog.reject();
     });
-    Watch.start();
 
     Keys(Qt::Key_O, Qt::ControlModifier);
 
@@ -114,18 +107,11 @@ TEST_F(Shortcuts, CtrlShiftOOpensTheFolderChooser)
 {
     QString Title;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
-    QTimer Watch;
-    Watch.setInterval(5);
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!Dialog || !Dialog->isVisible())
-            return;
-        Watch.stop();
-        Title = Dialog->windowTitle();
-        Mode = Dialog->fileMode();
-        Dialog->reject();
+    const TWhenShown<QFileDialog> Watch([&](QFileDialog& Dialog) {
+        Title = Dialog.windowTitle();
+        Mode = Dialog.fileMode();
+        Dialog.reject();
     });
-    Watch.start();
 
     Keys(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
 

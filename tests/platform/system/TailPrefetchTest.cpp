@@ -89,6 +89,17 @@ std::string Song(const fixture::TempDir& Dir, int Number)
     return Path;
 }
 
+// Writes the file back and drops it from the page cache: its next read needs
+// the device.
+void DropFromPageCache(const std::string& Path)
+{
+    const int Fd = ::open(Path.c_str(), O_RDONLY);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(::fdatasync(Fd), 0);
+    ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(Fd);
+}
+
 int TaskCount()
 {
     return static_cast<int>(
@@ -123,12 +134,7 @@ TEST(PrefetchTail, TellsACachedTailFromOneReadFromTheDevice)
     const std::string Path = Song(Dir, 1);
     ASSERT_EQ(PrefetchTail(Path), TPrefetchOutcome::TailCached); // just written
 
-    // Written back and dropped from the page cache: the next read needs the device.
-    const int Fd = ::open(Path.c_str(), O_RDONLY);
-    ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::fdatasync(Fd), 0);
-    ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-    ::close(Fd);
+    ASSERT_NO_FATAL_FAILURE(DropFromPageCache(Path));
     EXPECT_EQ(PrefetchTail(Path), TPrefetchOutcome::TailFetched);
     EXPECT_EQ(PrefetchTail(Path), TPrefetchOutcome::TailCached);
 }
@@ -328,12 +334,7 @@ TEST(TailPrefetch, ABatchWhoseTailsAreCachedIsWarmAndStopsOffering)
 TEST(TailPrefetch, ABatchThatBeganColdGoesOnThroughCachedTails)
 {
     fixture::TempDir Dir;
-    const std::string Cold = Song(Dir, 0);
-    const int Fd = ::open(Cold.c_str(), O_RDONLY);
-    ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::fdatasync(Fd), 0);
-    ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-    ::close(Fd);
+    ASSERT_NO_FATAL_FAILURE(DropFromPageCache(Song(Dir, 0)));
 
     TGate Gate;
     Gate.Open();
