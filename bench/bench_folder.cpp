@@ -5,9 +5,11 @@
 // 100,000 trailers in the same run (the read floor of support/Floors.h); and
 // the walk alone.
 //
-// Repetitions of all benchmarks run in random order, so that page-cache and
-// CPU-frequency drift hit every side alike; scripts/bench compares the
-// medians of the thread's CPU time (user and kernel).
+// The walk runs on a thread of its own beside the listing, so the rows are
+// compared in wall time; the load's row also gives the CPU time of all the
+// program's threads per file (process_cpu_us_per_file). Repetitions of all
+// benchmarks run in random order, so that page-cache and CPU-frequency drift
+// hit every side alike; scripts/bench compares the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include "tag/ID3TagV1.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -30,6 +33,13 @@
 #include <vector>
 
 namespace {
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr int FileCount = 100000;
 constexpr int FolderCount = 8;
@@ -79,12 +89,15 @@ private:
 // emptied outside the timing.
 void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& Folder)
 {
+    double cpu = 0; // of every thread of the program: the walk's own thread too
     try {
         for (auto _ : State) {
             State.PauseTiming();
             Form.lvFiles->Clear();
             State.ResumeTiming();
+            const double start = ProcessCpuSeconds();
             Form.LoadDirectory(Folder.Path());
+            cpu += ProcessCpuSeconds() - start;
         }
     } catch (const std::exception& e) {
         State.SkipWithError(e.what());
@@ -96,6 +109,8 @@ void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& 
         State.SkipWithError("the folder was not listed in order by the files' tags");
     Form.lvFiles->Clear();
     SetEntries(State, FileCount);
+    State.counters["process_cpu_us_per_file"] = 1e6 * cpu / static_cast<double>(State.iterations()) /
+        static_cast<double>(FileCount);
 }
 
 void WalkFolder(benchmark::State& State, const TBenchFolder& Folder)

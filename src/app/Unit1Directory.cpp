@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 void TfrmMain::miLoadDirectoryClick(TMenuItem*)
@@ -27,13 +28,22 @@ void TfrmMain::miLoadDirectoryClick(TMenuItem*)
 void TfrmMain::LoadDirectory(const std::string& Folder)
 {
     // Released on every way out, also when a file error ends the run; the
-    // entries listed before the error stay.
+    // entries listed before the error stay, and the walk stops.
     const auto Tag = std::make_unique<TID3TagV1>(this);
     TBusyCursor Busy;
-    const std::vector<std::string> Files = FolderMp3Files(Folder);
+    // The walk runs beside the listing: each file is listed while the walk
+    // looks for the next ones, and is offered to the prefetch pool as it is
+    // found.
+    TFolderWalk Walk(Folder);
     TListUpdate Batch(*lvFiles);
-    ForEachPrefetched(FPrefetch.get(), Files, [&](const std::string& File) {
+    TPrefetchWindow Ahead(FPrefetch.get());
+    const auto List = [&](const std::string& File) {
         AddFileEntry(*Tag, File);
         Busy.Check();
-    });
+    };
+    std::vector<std::string> Files;
+    while (Walk.Next(Files))
+        for (std::string& File : Files)
+            Ahead.Push(std::move(File), List);
+    Ahead.Flush(List);
 }

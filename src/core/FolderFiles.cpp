@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -46,6 +49,31 @@ bool LinksToRegularFile(int FolderFd, const char* Name)
     return ::fstatat(FolderFd, Name, &Target, 0) == 0 && S_ISREG(Target.st_mode);
 }
 
+// Where the walk puts what it finds. A sink gives out the place for each file
+// found (Add), hears how many files a folder holds before they come
+// (Expect), is told when a run of files ends before the walk goes into a
+// subfolder or leaves a folder (Handed), and says whether to go on (Going).
+//
+// The list the walk fills in the caller's thread.
+class TListSink {
+public:
+    explicit TListSink(std::vector<std::string>& Files) : FFiles(Files) {}
+
+    void Expect(std::size_t Count)
+    {
+        // Room for a folder's files at once, still growing geometrically over
+        // many small folders.
+        if (FFiles.capacity() < FFiles.size() + Count)
+            FFiles.reserve(std::max(FFiles.size() + Count, 2 * FFiles.capacity()));
+    }
+    std::string& Add() { return FFiles.emplace_back(); }
+    void Handed() {}
+    static bool Going() { return true; }
+
+private:
+    std::vector<std::string>& FFiles;
+};
+
 // Appends the folder's MP3 files and those of its subfolders under Prefix (the
 // folder's path ending in "/"). Each entry is sorted by its key: a file by its
 // name, a subfolder by its name and "/", as the full paths below it begin.
@@ -53,7 +81,8 @@ bool LinksToRegularFile(int FolderFd, const char* Name)
 // a subfolder begins with its key, and a file's name, holding no "/", can
 // never fall between two of them. The keys lie one after another in one
 // string, so that a folder of many files costs no allocation per entry.
-void Walk(DIR* Folder, std::string& Prefix, std::vector<std::string>& Files)
+template <class TSink>
+void Walk(DIR* Folder, std::string& Prefix, TSink& Sink)
 {
     struct TKey {
         std::size_t Offset, Length;
@@ -68,6 +97,8 @@ void Walk(DIR* Folder, std::string& Prefix, std::vector<std::string>& Files)
     std::vector<TKey> Keys;
     std::size_t FileCount = 0;
     while (const dirent* Entry = ::readdir(Folder)) {
+        if (!Sink.Going())
+            return;
         const char* Name = Entry->d_name;
         if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
             continue;
@@ -91,27 +122,42 @@ void Walk(DIR* Folder, std::string& Prefix, std::vector<std::string>& Files)
     std::sort(Keys.begin(), Keys.end(),
               [&](const TKey& A, const TKey& B) { return A.Head != B.Head ? A.Head < B.Head : KeyOf(A) < KeyOf(B); });
 
-    // Room for this folder's files at once, still growing geometrically over
-    // many small folders.
-    if (Files.capacity() < Files.size() + FileCount)
-        Files.reserve(std::max(Files.size() + FileCount, 2 * Files.capacity()));
+    Sink.Expect(FileCount);
     const std::size_t Length = Prefix.size();
     for (const TKey& Key : Keys) {
         if (!Key.Subfolder) {
-            std::string& Path = Files.emplace_back();
+            std::string& Path = Sink.Add();
             Path.reserve(Length + Key.Length);
             Path.append(Prefix).append(KeyOf(Key));
             continue;
         }
+        Sink.Handed();
+        if (!Sink.Going())
+            return;
         const std::string Name(Names, Key.Offset, Key.Length - 1);
         // Not a link (O_NOFOLLOW), and gone or unreadable by now: left out.
         const TOpenFolder Subfolder = OpenFolder(Fd, Name.c_str(), O_NOFOLLOW);
         if (!Subfolder)
             continue;
         Prefix.append(KeyOf(Key));
-        Walk(Subfolder.get(), Prefix, Files);
+        Walk(Subfolder.get(), Prefix, Sink);
         Prefix.resize(Length);
     }
+    Sink.Handed();
+}
+
+// The walk of a folder given by its path, into Sink.
+template <class TSink>
+void WalkFolder(std::string_view Folder, TSink& Sink)
+{
+    const std::string Path(Folder);
+    const TOpenFolder Top = OpenFolder(AT_FDCWD, Path.c_str(), 0);
+    if (!Top)
+        return;
+    std::string Prefix = Path;
+    if (!Prefix.ends_with('/'))
+        Prefix += '/';
+    Walk(Top.get(), Prefix, Sink);
 }
 
 } // namespace
@@ -140,13 +186,83 @@ TFolderEntry FolderEntryKind(int FolderFd, const char* Name, unsigned char Type)
 std::vector<std::string> FolderMp3Files(std::string_view Folder)
 {
     std::vector<std::string> Files;
-    const std::string Path(Folder);
-    const TOpenFolder Top = OpenFolder(AT_FDCWD, Path.c_str(), 0);
-    if (!Top)
-        return Files;
-    std::string Prefix = Path;
-    if (!Prefix.ends_with('/'))
-        Prefix += '/';
-    Walk(Top.get(), Prefix, Files);
+    TListSink Sink(Files);
+    WalkFolder(Folder, Sink);
     return Files;
+}
+
+// The files found on the walk's thread, handed to the reader's in runs.
+class TFolderWalk::TSink {
+public:
+    TSink(TFolderWalk& Walk, std::stop_token Stop) : FWalk(Walk), FStop(std::move(Stop)) {}
+
+    void Expect(std::size_t Count) { FFound.reserve(FFound.size() + std::min(Count, HandEvery)); }
+    std::string& Add()
+    {
+        // A large folder is handed over in parts, so that its reader starts
+        // before the walk has built every path.
+        if (FFound.size() >= HandEvery)
+            Handed();
+        return FFound.emplace_back();
+    }
+    void Handed()
+    {
+        if (FFound.empty())
+            return;
+        {
+            const std::lock_guard Lock(FWalk.FLock);
+            if (FWalk.FFound.empty())
+                FWalk.FFound.swap(FFound);
+            else
+                std::move(FFound.begin(), FFound.end(), std::back_inserter(FWalk.FFound));
+        }
+        FFound.clear();
+        FWalk.FChanged.notify_one();
+    }
+    bool Going() const { return !FStop.stop_requested(); }
+
+private:
+    static constexpr std::size_t HandEvery = 256;
+
+    TFolderWalk& FWalk;
+    std::stop_token FStop;
+    std::vector<std::string> FFound; // not handed over yet
+};
+
+TFolderWalk::TFolderWalk(std::string_view Folder)
+    : FThread([this, Path = std::string(Folder)](std::stop_token Stop) { Run(Path, std::move(Stop)); })
+{
+}
+
+TFolderWalk::~TFolderWalk() = default;
+
+void TFolderWalk::Run(const std::string& Folder, std::stop_token Stop)
+{
+    std::exception_ptr Error;
+    try {
+        TSink Sink(*this, std::move(Stop));
+        WalkFolder(Folder, Sink);
+        Sink.Handed();
+    } catch (...) {
+        Error = std::current_exception();
+    }
+    {
+        const std::lock_guard Lock(FLock);
+        FError = Error;
+        FDone = true;
+    }
+    FChanged.notify_one();
+}
+
+bool TFolderWalk::Next(std::vector<std::string>& Files)
+{
+    Files.clear();
+    std::unique_lock Lock(FLock);
+    FChanged.wait(Lock, [this] { return !FFound.empty() || FDone; });
+    Files.swap(FFound);
+    if (!Files.empty())
+        return true;
+    if (FError)
+        std::rethrow_exception(std::exchange(FError, nullptr));
+    return false;
 }

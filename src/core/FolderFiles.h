@@ -1,7 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Every MP3 file under a folder, for the load menu's "Directory" entry: each
@@ -19,6 +24,36 @@
 //
 // Holds one open folder per level of depth while it walks.
 std::vector<std::string> FolderMp3Files(std::string_view Folder);
+
+// The same walk on a thread of its own, so that a reader can take each file
+// while the walk looks for the next ones: the files come in the same order, in
+// runs, as the walk finds them. The walk stops when the object goes, also
+// when the reader leaves early through an exception.
+class TFolderWalk {
+public:
+    explicit TFolderWalk(std::string_view Folder);
+    ~TFolderWalk();
+    TFolderWalk(const TFolderWalk&) = delete;
+    TFolderWalk& operator=(const TFolderWalk&) = delete;
+
+    // Puts the files found since the last call into Files, in order, waiting
+    // while the walk goes on and has found none; false when the walk has
+    // ended and every file was taken. An error that ended the walk (memory)
+    // comes out here, after the files found before it.
+    bool Next(std::vector<std::string>& Files);
+
+private:
+    class TSink;
+
+    void Run(const std::string& Folder, std::stop_token Stop);
+
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<std::string> FFound; // found and not taken yet
+    bool FDone = false;
+    std::exception_ptr FError;
+    std::jthread FThread; // last: stopped and joined before the rest goes
+};
 
 // How the walk takes one entry of an open folder, from the type the folder
 // reports (a dirent d_type); DT_UNKNOWN, which some file systems always

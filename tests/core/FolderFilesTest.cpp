@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -277,6 +278,92 @@ TEST_F(FolderFiles, AnyMixOfNamesComesOutInByteOrder)
         });
     });
     EXPECT_EQ(FolderMp3Files(Tree.Path()), Made);
+}
+
+// Every file of a walk on its own thread, joined from the runs it hands over.
+std::vector<std::string> TakeAll(TFolderWalk& Walk, std::size_t* Runs = nullptr)
+{
+    std::vector<std::string> Files, Run;
+    std::size_t Count = 0;
+    while (Walk.Next(Run)) {
+        EXPECT_FALSE(Run.empty());
+        Files.insert(Files.end(), Run.begin(), Run.end());
+        ++Count;
+    }
+    if (Runs)
+        *Runs = Count;
+    return Files;
+}
+
+// The walk beside its reader finds what the plain walk finds, in the same
+// order, over trees with files before, between and after subfolders, a
+// folder larger than one run, and a folder given that cannot be walked.
+TEST_F(FolderFiles, AWalkOnItsOwnThreadHandsOverTheSameFilesInTheSameOrder)
+{
+    fixture::WriteFile(Outside / "elsewhere.mp3", "x");
+    for (const TEntryCase& Case : TopEntries(Outside / "elsewhere.mp3"))
+        Build({Case.Entry});
+    Build(Below);
+    fs::create_directory(Tree / "big");
+    for (int i = 0; i < 700; ++i) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "big/%03d.mp3", i);
+        fixture::WriteFile(Tree / Name, "");
+        if (i % 250 == 0) { // a subfolder between the files
+            const std::string Folder(Name, 7);
+            Build({{Folder, TMake::Folder}, {Folder + "/x.mp3", TMake::File}});
+        }
+    }
+    const std::vector<std::string> Whole = FolderMp3Files(Tree.Path());
+    ASSERT_EQ(Whole.size(), 12u + 700u + 3u);
+
+    const struct {
+        std::string Folder;
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {Tree.Path(), Whole},          {Tree / "a/", FolderMp3Files(Tree / "a")},
+        {Tree / "a/deeper/empty", {}}, {Tree / "missing", {}},
+        {Tree / "a.mp3", {}},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Folder);
+        TFolderWalk Walk(c.Folder);
+        std::size_t Runs = 0;
+        EXPECT_EQ(TakeAll(Walk, &Runs), c.Expected);
+        std::vector<std::string> After{"left over"};
+        EXPECT_FALSE(Walk.Next(After)) << "a walk that has ended stays ended";
+        EXPECT_TRUE(After.empty());
+        if (c.Folder == Tree.Path()) {
+            EXPECT_GT(Runs, 1u) << "the files come in runs as they are found";
+        }
+    }
+}
+
+// A reader that leaves after the first run (a file error ends a listing)
+// stops the walk and waits for its thread: the sanitizers see any thread left
+// running on what has gone. What it took is the beginning of the list.
+TEST_F(FolderFiles, AReaderLeavingEarlyEndsTheWalk)
+{
+    for (int f = 0; f < 40; ++f)
+        for (int i = 0; i < 20; ++i)
+            fixture::WriteFile(Tree / ("f" + std::to_string(100 + f) + "-" + std::to_string(100 + i) + ".mp3"), "");
+    for (int f = 0; f < 40; ++f) {
+        const std::string Folder = "d" + std::to_string(100 + f);
+        fs::create_directory(Tree / Folder);
+        fixture::WriteFile(Tree / (Folder + "/x.mp3"), "");
+    }
+    const std::vector<std::string> Whole = FolderMp3Files(Tree.Path());
+    for (int Leave = 0; Leave < 20; ++Leave) {
+        std::vector<std::string> First;
+        {
+            TFolderWalk Walk(Tree.Path());
+            if (Leave > 0) {
+                ASSERT_TRUE(Walk.Next(First));
+                ASSERT_LE(First.size(), Whole.size());
+                EXPECT_TRUE(std::equal(First.begin(), First.end(), Whole.begin()));
+            }
+        }
+    }
 }
 
 } // namespace
