@@ -412,11 +412,10 @@ void SequentialFloor(benchmark::State& State, TColdBench& Bench, std::string_vie
         State, Bench, [] {},
         [&]() -> std::string {
             std::string failed;
-            ForEachPrefetched(Prefetch ? &Bench.Pool() : nullptr, Bench.Files().Paths(),
-                              [&](const std::string& Path) {
-                                  if (failed.empty() && !UpdateFloorOnce(Path, Trailer))
-                                      failed = Path;
-                              });
+            ForEachPrefetched(Prefetch ? &Bench.Pool() : nullptr, Bench.Files().Paths(), [&](const std::string& Path) {
+                if (failed.empty() && !UpdateFloorOnce(Path, Trailer))
+                    failed = Path;
+            });
             return failed.empty() ? std::string() : "floor failed on " + failed;
         },
         Cache);
@@ -486,10 +485,9 @@ std::shared_ptr<void> RegisterBenchmarks()
                                       [&bench](benchmark::State& S) { Update(S, bench, false); }));
     for (const bool prefetch : {true, false}) {
         const std::string off = prefetch ? "" : "NoPrefetch";
-        cold(benchmark::RegisterBenchmark(("BM_ColdSequentialFloor" + off).c_str(),
-                                          [&bench, trailer, prefetch](benchmark::State& S) {
-                                              SequentialFloor(S, bench, trailer, prefetch);
-                                          }));
+        cold(benchmark::RegisterBenchmark(
+            ("BM_ColdSequentialFloor" + off).c_str(),
+            [&bench, trailer, prefetch](benchmark::State& S) { SequentialFloor(S, bench, trailer, prefetch); }));
         cold(benchmark::RegisterBenchmark(("BM_WarmSequentialFloor" + off).c_str(),
                                           [&bench, trailer, prefetch](benchmark::State& S) {
                                               SequentialFloor(S, bench, trailer, prefetch, TCache::Warm);
