@@ -16,6 +16,11 @@
 //   floor of support/Floors.h (the two opens of an update);
 // - the window updating all its selected files (btnSaveFileClick), with and
 //   without the pool;
+// - the sequential update floor: one thread making exactly the update's
+//   system calls per file, locks included (UpdateFloorOnce), fed by a
+//   prefetch pool as the window feeds its own, and without it. It is what
+//   an update that keeps its reads and writes on one thread, in order,
+//   cannot go below however lean the window's own work gets;
 // - the listing and the update again with every file in memory (an untimed
 //   pass fills the cache first): the window's own sequential cost, which no
 //   prefetch can take below.
@@ -42,6 +47,7 @@
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
 #include "platform/ui/ListView.h"
+#include "platform/system/PrefetchAhead.h"
 #include "platform/system/TailPrefetch.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
@@ -230,6 +236,7 @@ public:
             return true;
         try {
             FFiles.Make();
+            FPool = std::make_unique<TTailPrefetch>();
             for (const bool Prefetch : {false, true}) {
                 FListing[Prefetch] = MakeWindow(Prefetch);
                 FUpdating[Prefetch] = MakeUpdatingWindow(Prefetch);
@@ -247,6 +254,8 @@ public:
     // The windows with the prefetch pool, as the program runs, and without it.
     TfrmMain& Listing(bool Prefetch) { return *FListing[Prefetch]; }
     TfrmMain& Updating(bool Prefetch) { return *FUpdating[Prefetch]; }
+    // A pool as the window's, for the rows that feed one themselves.
+    TTailPrefetch& Pool() { return *FPool; }
     int Boxes() const { return FBoxes; }
     // A new number for each update pass of this run.
     int NextPass() { return ++FPasses; }
@@ -277,6 +286,7 @@ private:
     int FBoxes = 0;
     int FPasses = 0;
     std::string FError;
+    std::unique_ptr<TTailPrefetch> FPool;
     std::unique_ptr<TfrmMain> FListing[2];
     std::unique_ptr<TfrmMain> FUpdating[2];
 };
@@ -393,6 +403,24 @@ void Listing(benchmark::State& State, TColdBench& Bench, bool Prefetch, TCache C
         Cache);
 }
 
+// The update's own system calls file after file on this thread, the names
+// offered to the pool (when Prefetch) as far ahead as the window offers them.
+void SequentialFloor(benchmark::State& State, TColdBench& Bench, std::string_view Trailer, bool Prefetch,
+                     TCache Cache = TCache::Dropped)
+{
+    ColdPasses(
+        State, Bench, [] {},
+        [&]() -> std::string {
+            std::string failed;
+            ForEachPrefetched(Prefetch ? &Bench.Pool() : nullptr, Bench.Files().Paths(), [&](const std::string& Path) {
+                if (failed.empty() && !UpdateFloorOnce(Path, Trailer))
+                    failed = Path;
+            });
+            return failed.empty() ? std::string() : "floor failed on " + failed;
+        },
+        Cache);
+}
+
 // Each pass writes a title of its own (this process's and the pass's
 // number), so that its check cannot pass on what an earlier pass or run
 // left in the files.
@@ -455,6 +483,16 @@ std::shared_ptr<void> RegisterBenchmarks()
     cold(benchmark::RegisterBenchmark("BM_ColdUpdate", [&bench](benchmark::State& S) { Update(S, bench, true); }));
     cold(benchmark::RegisterBenchmark("BM_ColdUpdateNoPrefetch",
                                       [&bench](benchmark::State& S) { Update(S, bench, false); }));
+    for (const bool prefetch : {true, false}) {
+        const std::string off = prefetch ? "" : "NoPrefetch";
+        cold(benchmark::RegisterBenchmark(
+            ("BM_ColdSequentialFloor" + off).c_str(),
+            [&bench, trailer, prefetch](benchmark::State& S) { SequentialFloor(S, bench, trailer, prefetch); }));
+        cold(benchmark::RegisterBenchmark(("BM_WarmSequentialFloor" + off).c_str(),
+                                          [&bench, trailer, prefetch](benchmark::State& S) {
+                                              SequentialFloor(S, bench, trailer, prefetch, TCache::Warm);
+                                          }));
+    }
     // The same work with every file in memory, on the window without the pool.
     cold(benchmark::RegisterBenchmark("BM_WarmListM3U",
                                       [&bench](benchmark::State& S) { Listing(S, bench, false, TCache::Warm); }));

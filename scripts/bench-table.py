@@ -88,10 +88,20 @@ COLD_ROWS = [
      "cold update"),
     ("cold update, prefetch off", "BM_ColdUpdateNoPrefetch", "BM_ColdWriteFloor/1", "BM_ColdWriteFloor/16",
      "cold update, prefetch off"),
+    # The update's own calls (locks included) on one thread in order: the
+    # least a sequential update can take.
+    ("sequential update floor, prefetch", "BM_ColdSequentialFloor", "BM_ColdWriteFloor/1", "BM_ColdWriteFloor/16",
+     "sequential update floor"),
+    ("sequential update floor, prefetch off", "BM_ColdSequentialFloorNoPrefetch", "BM_ColdWriteFloor/1",
+     "BM_ColdWriteFloor/16", "sequential update floor, prefetch off"),
     ("warm listing (every file in memory)", "BM_WarmListM3U", "BM_ColdReadFloor/1", "BM_ColdReadFloor/16",
      "warm listing"),
     ("warm update (every file in memory)", "BM_WarmUpdate", "BM_ColdWriteFloor/1", "BM_ColdWriteFloor/16",
      "warm update"),
+    ("warm sequential update floor, prefetch", "BM_WarmSequentialFloor", "BM_ColdWriteFloor/1",
+     "BM_ColdWriteFloor/16", "warm sequential update floor"),
+    ("warm sequential update floor, prefetch off", "BM_WarmSequentialFloorNoPrefetch", "BM_ColdWriteFloor/1",
+     "BM_ColdWriteFloor/16", "warm sequential update floor, prefetch off"),
 ]
 
 COLD_HEADINGS = ["cold cache (wall time)", "N", "µs per file", "1-thread floor µs", "16-thread floor µs",

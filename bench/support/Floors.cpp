@@ -55,6 +55,32 @@ bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLoc
     return ok;
 }
 
+bool UpdateFloorOnce(const std::string& Path, std::string_view Trailer)
+{
+    char old[TrailerBytes];
+    if (Trailer.size() != TrailerBytes || !ReadFloorOnce(Path, old, TFloorLock::Flock))
+        return false;
+    benchmark::DoNotOptimize(old);
+    struct stat st;
+    int fd = ::open(Path.c_str(), O_RDONLY | OpenFlags);
+    if (fd < 0)
+        return false;
+    bool ok = LockIf(TFloorLock::Flock, fd, LOCK_EX) && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok)
+        return false;
+
+    fd = ::open(Path.c_str(), O_RDWR | OpenFlags);
+    if (fd < 0)
+        return false;
+    ok = LockIf(TFloorLock::Flock, fd, LOCK_EX) && ::fstat(fd, &st) == 0 && st.st_size >= TrailerBytes &&
+        ::pread(fd, old, TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
+    const off_t at = std::memcmp(old, "TAG", 3) == 0 ? st.st_size - TrailerBytes : st.st_size;
+    ok = ok && ::pwrite(fd, Trailer.data(), TrailerBytes, at) == TrailerBytes;
+    ::close(fd);
+    return ok;
+}
+
 bool ReadFloorPass(benchmark::State& State, const std::vector<std::string>& Paths, TFloorLock Lock)
 {
     char trailer[TrailerBytes];

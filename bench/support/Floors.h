@@ -29,6 +29,13 @@ enum class TFloorLock { None, Flock };
 bool ReadFloorOnce(const std::string& Path, char (&Trailer)[TrailerBytes], TFloorLock Lock);
 // One file's write floor with this trailer; false when a call failed.
 bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLock Lock);
+// One file's update as the program's calls make it, locks included: the
+// read (open, shared flock, fstat, pread of the last 128 bytes, close), the
+// first open of the write (open, exclusive flock, fstat, close), then the
+// write (read-write open, exclusive flock, fstat, pread of the old trailer,
+// pwrite of the new one over it or at the end, close). False when a call
+// failed.
+bool UpdateFloorOnce(const std::string& Path, std::string_view Trailer);
 
 // One pass of the read floor over the files; false (and the benchmark
 // skipped with an error) when a call failed.

@@ -150,6 +150,7 @@ void TTailPrefetch::Run()
 {
     for (;;) {
         TItem Item;
+        bool More = false;
         {
             std::unique_lock Guard(FLock);
             FWake.wait(Guard, [this] { return FStopping || !FQueue.empty(); });
@@ -157,7 +158,12 @@ void TTailPrefetch::Run()
                 return;
             Item = std::move(FQueue.front());
             FQueue.pop_front();
+            More = !FQueue.empty();
         }
+        // Names left for another thread: one asleep is woken here, and wakes
+        // the next in turn, so that a feeder wakes one thread per burst.
+        if (More)
+            FWake.notify_one();
         const TPrefetchOutcome Outcome = Item.Batch->Warm.load(std::memory_order_relaxed)
             ? TPrefetchOutcome::Skipped
             : PrefetchTail(Item.Path, FOptions.WhileOpen);
@@ -210,6 +216,8 @@ bool TTailPrefetch::TBatch::Queue(std::string_view Path)
 
 void TTailPrefetch::TBatch::Wake()
 {
+    // One thread: it wakes the others while names are left (Run), rather
+    // than the feeder waking every thread itself.
     if (FPool)
-        FPool->FWake.notify_all();
+        FPool->FWake.notify_one();
 }

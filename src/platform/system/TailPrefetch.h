@@ -108,9 +108,10 @@ public:
     // was not queued.
     bool Offer(std::string_view Path);
     // Queues a name without waking a thread (a thread that is awake still
-    // takes it), and wakes them all for what was queued: a feeder that
-    // queues many names at once pays one wake-up for them rather than one
-    // each, which on a busy window thread costs more than the name.
+    // takes it), and wakes one thread for what was queued, which wakes the
+    // next while names are left: a feeder that queues many names at once
+    // pays one wake-up for them rather than one per name or per thread,
+    // which on a busy window thread costs more than the names.
     bool Queue(std::string_view Path);
     void Wake();
 

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -104,6 +106,24 @@ int TaskCount()
 {
     return static_cast<int>(
         std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The threads of this process, other than the caller, asleep ('S': waiting
+// for something, such as a pool thread for names).
+int SleepingTasks()
+{
+    const std::string Self = std::to_string(::gettid());
+    int Sleeping = 0;
+    for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (Task.path().filename() == Self)
+            continue;
+        std::ifstream Stat(Task.path() / "stat");
+        const std::string Line((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+        const auto End = Line.rfind(')'); // the name may hold spaces and parentheses
+        if (End != std::string::npos && End + 2 < Line.size() && Line[End + 2] == 'S')
+            ++Sleeping;
+    }
+    return Sleeping;
 }
 
 TEST(PrefetchTail, SkipsEveryNameThatIsNotARegularFile)
@@ -304,6 +324,35 @@ TEST(TailPrefetch, StartsItsThreadsWithTheFirstName)
     ASSERT_TRUE(Pool.Offer(Song(Dir, 0)));
     EXPECT_EQ(TaskCount(), Before + 16);
     Gate.WaitFinished(1);
+}
+
+// A feeder that queues a burst of names and wakes the pool once sets every
+// thread to them, not one: the woken thread wakes the next while names are
+// left.
+TEST(TailPrefetch, OneWakeUpAfterABurstSetsEveryThreadWorking)
+{
+    constexpr int Threads = 4;
+    fixture::TempDir Dir;
+    TGate Gate;
+    const std::string First = Song(Dir, 0);
+    TTailPrefetch::TOptions Options = HeldOptions(Gate, Threads, 16);
+    Options.WhileOpen = [&Gate, &First](const std::string& Path) {
+        if (Path != First)
+            Gate.Hold();
+    };
+    TTailPrefetch Pool(std::move(Options));
+    ASSERT_TRUE(Pool.Offer(First));
+    Gate.WaitFinished(1);
+    // Every thread asleep, waiting for names: only a wake-up moves them.
+    while (SleepingTasks() < Threads)
+        std::this_thread::yield();
+    TTailPrefetch::TBatch Batch(&Pool);
+    for (int i = 1; i <= Threads; ++i)
+        ASSERT_TRUE(Batch.Queue(Song(Dir, i)));
+    Batch.Wake();
+    Gate.WaitHeld(Threads); // each thread holds one of the names at once
+    Gate.Open();
+    Gate.WaitFinished(Threads + 1);
 }
 
 TEST(TailPrefetch, ABatchWhoseTailsAreCachedIsWarmAndStopsOffering)
