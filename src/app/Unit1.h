@@ -71,7 +71,7 @@ public:
     void miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected);
 
     // The file list.
-    void AddFileEntry(TID3TagV1& Tag, const std::string& Path);
+    void AddFileEntry(TID3TagV1& Tag, std::string Path);
     void SelectAllFiles();
     void UnselectAllFiles();
     void btnCheckAllClick(TImage* Sender);

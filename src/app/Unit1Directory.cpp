@@ -37,8 +37,8 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     TFolderWalk Walk(Folder);
     TListUpdate Batch(*lvFiles);
     TPrefetchWindow Ahead(FPrefetch.get());
-    const auto List = [&](const std::string& File) {
-        AddFileEntry(*Tag, File);
+    const auto List = [&](std::string File) {
+        AddFileEntry(*Tag, std::move(File));
         Busy.Check();
     };
     std::vector<std::string> Files;

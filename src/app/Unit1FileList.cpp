@@ -11,15 +11,21 @@
 #include "tag/ID3TagV1.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 const std::string& TfrmMain::EntryPath(int Item) const
 {
     return lvFiles->SubItems(Item).at(0);
 }
 
-void TfrmMain::AddFileEntry(TID3TagV1& Tag, const std::string& Path)
+void TfrmMain::AddFileEntry(TID3TagV1& Tag, std::string Path)
 {
-    lvFiles->AddItem(ReadFileCaption(Tag, Path), {Path});
+    // The caption first: the path then moves into the entry.
+    std::string Caption = ReadFileCaption(Tag, Path);
+    std::vector<std::string> SubItems;
+    SubItems.push_back(std::move(Path));
+    lvFiles->AddItem(std::move(Caption), std::move(SubItems));
 }
 
 void TfrmMain::SelectAllFiles()

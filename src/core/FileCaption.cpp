@@ -14,7 +14,13 @@ std::string FileNameCaption(std::string_view Path)
 
 std::string TagCaption(const TID3TagV1& Tag)
 {
-    return Tag.Artist() + " - " + Tag.Title();
+    // Built in one allocation: every listed file has one.
+    const std::string Artist = Tag.Artist();
+    const std::string Title = Tag.Title();
+    std::string Caption;
+    Caption.reserve(Artist.size() + 3 + Title.size());
+    Caption.append(Artist).append(" - ").append(Title);
+    return Caption;
 }
 
 std::string FileCaption(const TID3TagV1& Tag, std::string_view Path)

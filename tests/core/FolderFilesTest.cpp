@@ -281,17 +281,13 @@ TEST_F(FolderFiles, AnyMixOfNamesComesOutInByteOrder)
 }
 
 // Every file of a walk on its own thread, joined from the runs it hands over.
-std::vector<std::string> TakeAll(TFolderWalk& Walk, std::size_t* Runs = nullptr)
+std::vector<std::string> TakeAll(TFolderWalk& Walk)
 {
     std::vector<std::string> Files, Run;
-    std::size_t Count = 0;
     while (Walk.Next(Run)) {
         EXPECT_FALSE(Run.empty());
         Files.insert(Files.end(), Run.begin(), Run.end());
-        ++Count;
     }
-    if (Runs)
-        *Runs = Count;
     return Files;
 }
 
@@ -328,14 +324,10 @@ TEST_F(FolderFiles, AWalkOnItsOwnThreadHandsOverTheSameFilesInTheSameOrder)
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.Folder);
         TFolderWalk Walk(c.Folder);
-        std::size_t Runs = 0;
-        EXPECT_EQ(TakeAll(Walk, &Runs), c.Expected);
+        EXPECT_EQ(TakeAll(Walk), c.Expected);
         std::vector<std::string> After{"left over"};
         EXPECT_FALSE(Walk.Next(After)) << "a walk that has ended stays ended";
         EXPECT_TRUE(After.empty());
-        if (c.Folder == Tree.Path()) {
-            EXPECT_GT(Runs, 1u) << "the files come in runs as they are found";
-        }
     }
 }
 

@@ -102,7 +102,7 @@ void ForEachPrefetched(TTailPrefetch* Pool, TNames&& Names, TVisit&& Visit)
 // bounded distance behind: each name is offered as it comes and read
 // Distance names later, or at the end. Without a pool, or once the batch is
 // seen warm, each name is read as it comes. Either way the names are read in
-// the order they came, by the same Read.
+// the order they came, by the same Read, which is handed each name to keep.
 class TPrefetchWindow {
 public:
     explicit TPrefetchWindow(TTailPrefetch* Pool, std::size_t Distance = PrefetchDistance)
@@ -115,7 +115,7 @@ public:
     {
         if (!FBatch.Wanted()) {
             Flush(Read);
-            Read(Name);
+            Read(std::move(Name));
             return;
         }
         // One wake-up for every WakeEvery names queued.
@@ -140,9 +140,9 @@ private:
     void ReadFront(TRead& Read)
     {
         // Taken out first: a read that throws ends the batch without it.
-        const std::string Name = std::move(FNames.front());
+        std::string Name = std::move(FNames.front());
         FNames.pop_front();
-        Read(Name);
+        Read(std::move(Name));
     }
 
     void WakeThreads()
