@@ -1,6 +1,7 @@
 #include "platform/ui/FolderDialog.h"
 
-#include <QApplication>
+#include "platform/ui/HeldDialog.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
@@ -12,26 +13,17 @@ TFolderDialog::~TFolderDialog() = default;
 bool TFolderDialog::Execute()
 {
     FFolder.clear();
-    QWidget* Parent = dynamic_cast<QWidget*>(Owner());
-    if (!Parent)
-        Parent = QApplication::activeWindow();
-    FDialog = std::make_unique<QFileDialog>(Parent);
-    // The dialog is released however Execute ends.
-    struct Release {
-        std::unique_ptr<QFileDialog>& Dialog;
-        ~Release() { Dialog.reset(); }
-    } Releaser{FDialog};
+    const THeldDialog Dialog(FDialog, Owner());
+    Dialog->setWindowTitle(FTitle.empty() ? QStringLiteral("Choose Folder") : QString::fromStdString(FTitle));
+    Dialog->setOption(QFileDialog::DontUseNativeDialog);
+    Dialog->setOption(QFileDialog::ShowDirsOnly);
+    Dialog->setFileMode(QFileDialog::Directory);
+    Dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog->setSizeGripEnabled(true);
 
-    FDialog->setWindowTitle(FTitle.empty() ? QStringLiteral("Choose Folder") : QString::fromStdString(FTitle));
-    FDialog->setOption(QFileDialog::DontUseNativeDialog);
-    FDialog->setOption(QFileDialog::ShowDirsOnly);
-    FDialog->setFileMode(QFileDialog::Directory);
-    FDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    FDialog->setSizeGripEnabled(true);
-
-    if (FDialog->exec() != QDialog::Accepted)
+    if (Dialog->exec() != QDialog::Accepted)
         return false;
-    const QStringList Chosen = FDialog->selectedFiles();
+    const QStringList Chosen = Dialog->selectedFiles();
     if (Chosen.isEmpty())
         return false;
     FFolder = QFile::encodeName(Chosen.front()).toStdString();

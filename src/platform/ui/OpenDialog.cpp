@@ -1,7 +1,8 @@
 #include "platform/ui/OpenDialog.h"
 
+#include "platform/ui/HeldDialog.h"
+
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -164,35 +165,26 @@ QStringList TOpenDialog::NameFilters(std::string_view Filter)
 bool TOpenDialog::Execute()
 {
     FFiles.clear();
-    QWidget* Parent = dynamic_cast<QWidget*>(Owner());
-    if (!Parent)
-        Parent = QApplication::activeWindow();
-    FDialog = std::make_unique<TFileDialog>(Parent);
-    // The dialog is released however Execute ends.
-    struct Release {
-        std::unique_ptr<TFileDialog>& Dialog;
-        ~Release() { Dialog.reset(); }
-    } Releaser{FDialog};
-
-    FDialog->setWindowTitle(FTitle.empty() ? QStringLiteral("Open") : QString::fromStdString(FTitle));
+    const THeldDialog Dialog(FDialog, Owner());
+    Dialog->setWindowTitle(FTitle.empty() ? QStringLiteral("Open") : QString::fromStdString(FTitle));
     const QStringList Filters = NameFilters(FFilter);
     if (!Filters.isEmpty()) {
-        FDialog->setNameFilters(Filters);
+        Dialog->setNameFilters(Filters);
         const bool InRange = FFilterIndex >= 1 && FFilterIndex <= Filters.size();
-        FDialog->selectNameFilter(Filters[InRange ? FFilterIndex - 1 : 0]);
+        Dialog->selectNameFilter(Filters[InRange ? FFilterIndex - 1 : 0]);
     }
 
-    if (FDialog->exec() != QDialog::Accepted)
+    if (Dialog->exec() != QDialog::Accepted)
         return false;
     // The dialog names the chosen filter as its box shows it: by its name.
-    const QString ChosenFilter = FDialog->selectedNameFilter();
+    const QString ChosenFilter = Dialog->selectedNameFilter();
     qsizetype Chosen = Filters.indexOf(ChosenFilter);
     for (qsizetype i = 0; Chosen < 0 && i < Filters.size(); ++i)
         if (Filters[i].startsWith(ChosenFilter + QStringLiteral(" (")))
             Chosen = i;
     if (Chosen >= 0)
         FFilterIndex = static_cast<int>(Chosen) + 1;
-    for (const QString& Path : FDialog->Chosen())
+    for (const QString& Path : Dialog->Chosen())
         FFiles.push_back(QFile::encodeName(Path).toStdString());
     return !FFiles.empty();
 }
