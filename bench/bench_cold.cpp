@@ -41,6 +41,7 @@
 
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
+#include "support/CpuClock.h"
 #include "support/Floors.h"
 #include "support/NotedBoxes.h"
 
@@ -291,13 +292,6 @@ private:
     std::unique_ptr<TfrmMain> FUpdating[2];
 };
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Whether a pass starts on a dropped cache, or on one that an untimed pass
 // just before it filled (the same work with every file in memory: what the
 // window's own reads and writes cost when the device costs nothing).
@@ -327,10 +321,10 @@ void ColdPasses(benchmark::State& State, TColdBench& Bench, TBefore&& Before, TP
             if (Cache == TCache::Dropped && !DropCaches(State))
                 break;
             const auto start = std::chrono::steady_clock::now();
-            const double cpu = ThreadCpuSeconds();
+            const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             if (error.empty())
                 error = Pass();
-            busy += ThreadCpuSeconds() - cpu;
+            busy += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
             State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         } catch (const std::exception& e) {
             error = e.what();

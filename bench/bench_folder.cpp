@@ -15,6 +15,7 @@
 
 #include "support/BenchFiles.h"
 #include "support/BenchMain.h"
+#include "support/CpuClock.h"
 #include "support/Floors.h"
 #include "support/NotedBoxes.h"
 
@@ -25,7 +26,6 @@
 #include "tag/ID3TagV1.h"
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -33,13 +33,6 @@
 #include <vector>
 
 namespace {
-
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int FileCount = 100000;
 constexpr int FolderCount = 8;
@@ -95,9 +88,9 @@ void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& 
             State.PauseTiming();
             Form.lvFiles->Clear();
             State.ResumeTiming();
-            const double start = ProcessCpuSeconds();
+            const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             Form.LoadDirectory(Folder.Path());
-            cpu += ProcessCpuSeconds() - start;
+            cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
         }
     } catch (const std::exception& e) {
         State.SkipWithError(e.what());
