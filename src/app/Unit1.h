@@ -122,8 +122,9 @@ public:
     // The in-place editor now shown (edText or cbGenre), or none.
     QWidget* FEditor = nullptr;
     // Warms the page cache for the files a batch (a playlist, a drop, the
-    // open dialog's choice, the command line, the update) reads next; none
-    // when switched off (LARKSPUR_PREFETCH=0). Stopped when the window goes.
+    // open dialog's choice, a folder, the command line, the update) reads
+    // next; none when switched off (LARKSPUR_PREFETCH=0). Stopped when the
+    // window goes.
     std::unique_ptr<TTailPrefetch> FPrefetch;
 
 private:
