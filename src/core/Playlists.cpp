@@ -61,9 +61,9 @@ private:
     void Read(const std::string& Path)
     {
         FRead = false;
-        const std::string Caption = ReadFileCaption(FTag, Path);
+        std::string Caption = ReadFileCaption(FTag, Path);
         if (FRead)
-            FList(Path, Caption);
+            FList(TFileEntry{Path, FTag.LoadedFile(), std::move(Caption)});
     }
 
     const std::string& FPlaylistPath;
