@@ -23,7 +23,7 @@ class TTailPrefetch;
 // same with the pool and without it.
 using TListFile = std::function<void(const std::string& Path, const std::string& Caption)>;
 
-// An extended M3U playlist, read whole when it is made: a playlist that is
+// An M3U or M3U8 playlist, read whole when it is made: a playlist that is
 // missing or cannot be opened throws before any file is handed on.
 class TM3UPlaylist {
 public:
