@@ -26,7 +26,7 @@ class TTailPrefetch;
 // Each file comes as its entry: path, the identity of the file read, caption.
 using TListFile = std::function<void(TFileEntry Entry)>;
 
-// An extended M3U playlist, read whole when it is made: a playlist that is
+// An M3U or M3U8 playlist, read whole when it is made: a playlist that is
 // missing or cannot be opened throws before any file is handed on.
 class TM3UPlaylist {
 public:
