@@ -309,7 +309,6 @@ TEST_F(FolderFiles, ATreeDeeperThanTheLimitOfOpenFilesIsWalkedWhole)
         return ::setrlimit(RLIMIT_NOFILE, &Limit) == 0;
     };
 
-
     for (const TWalker Walker : {TWalker::Plain, TWalker::OnItsThread}) {
         SCOPED_TRACE(Walker == TWalker::Plain ? "plain" : "on its thread");
         const auto [Code, Joined] = WalkInChild(Tree.Path(), Outside / "found", Lower, Walker);

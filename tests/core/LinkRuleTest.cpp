@@ -32,8 +32,8 @@ struct TLink {
 
 struct TLinkCase {
     const char* What;
-    std::string Target;             // of "Album/03 - Bonus.mp3", as written into it
-    std::vector<TLink> Hops = {};   // further links, made first
+    std::string Target;           // of "Album/03 - Bonus.mp3", as written into it
+    std::vector<TLink> Hops = {}; // further links, made first
     bool Listed = false;
 };
 
