@@ -25,7 +25,7 @@ void TfrmMain::AskMergePlaylists()
     // appends to the old one.
     if (AskYesNo("Merge playlists?") == TModalResult::No) {
         const bool HadSelection = lvFiles->SelCount() > 0;
-        lvFiles->Clear(); // reports no change of its own
+        ClearEntries(); // reports no change of its own
         // The selected entries went with the list: run the selection handling
         // as a deselection would, so that the update picture is disabled.
         if (HadSelection)
