@@ -63,6 +63,11 @@ enum class TSwap {
     FolderForLink, // the folder swapped for a link to the folder elsewhere
 };
 
+void PrintTo(TSwap Swap, std::ostream* Out)
+{
+    *Out << (Swap == TSwap::FileForLink ? "file swapped for a link" : "folder swapped for a link");
+}
+
 using TCase = std::tuple<TListing, TSwap>;
 
 class UpdateListedFile : public EditorWindow, public ::testing::WithParamInterface<TCase> {};
