@@ -12,8 +12,9 @@
 
 namespace {
 
-// The dialog's filters, numbered from 1 in this order.
-constexpr const char* OpenFilter = "MP3 Files|*.mp3|M3U Playlists|*.m3u|PLS Playlists|*.pls";
+// The dialog's filters, numbered from 1 in this order. M3U8 playlists are
+// M3U playlists in UTF-8 and are read by the same reader.
+constexpr const char* OpenFilter = "MP3 Files|*.mp3|M3U Playlists|*.m3u;*.m3u8|PLS Playlists|*.pls";
 enum TOpenFilter : int { Mp3Files = 1, M3UPlaylists = 2, PLSPlaylists = 3 };
 
 } // namespace
