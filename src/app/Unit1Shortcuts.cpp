@@ -25,8 +25,11 @@ void TfrmMain::CreateShortcuts()
     Add("Ctrl+Shift+O", [this] { miLoadDirectoryClick(miLoadDirectory); });
     Add("Ctrl+A", [this] { btnCheckAllClick(imgSelectAll); });
     Add("Ctrl+Shift+A", [this] { btnUncheckAllClick(imgDeselectAll); });
-    // As a click: nothing while the update picture is disabled.
+    // As the pointer's way to the update picture, then its click: an open
+    // editor's text is taken first (the pointer crosses the property list on
+    // its way there); the update runs only while the picture is enabled.
     Add("Ctrl+S", [this] {
+        LeaveEditor(true);
         if (imgUpdate->Enabled())
             btnSaveFileClick(imgUpdate);
     });
