@@ -214,6 +214,28 @@ TEST_F(KeyboardEditor, ShiftTabWalksBackTakingEachTextAndStopsBeforeTheFirst)
     }
 }
 
+// As with the pointer, a text taken while no row is selected (the selection
+// moved to another file, whose tag refilled the list) is dropped; Tab then
+// has no row to walk on from and stops on the list.
+TEST_F(KeyboardEditor, TabWithoutASelectedRowDropsTheTextAndStops)
+{
+    List({Mp3("other.mp3", Tag("Other", "Group"))});
+    OnRow(TPropertyRow::Title);
+    F2();
+    CtrlA();
+    Keys(QStringLiteral("Lost"));
+    Form.lvFiles->SetSelected(0, false);
+    Form.lvFiles->SetSelected(1, true);
+    ASSERT_EQ(Form.lvTag->Selected(), -1);
+    ASSERT_TRUE(EditorShown(Form.edText));
+
+    Form.edText->setFocus();
+    Tab();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(QApplication::focusWidget(), Form.lvTag);
+    EXPECT_EQ(Values(), (std::vector<std::string>{"", "Other", "Group", "", "", "N/A", ""}));
+}
+
 // Escape closes either editor and drops what was typed or chosen; the focus
 // goes back to the list, on the same row.
 TEST_F(KeyboardEditor, EscapeClosesEitherEditorAndDropsItsText)
