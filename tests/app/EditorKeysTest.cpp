@@ -360,6 +360,25 @@ TEST_F(KeyboardEditor, CtrlASelectsAllAndBackspaceDeletesInEveryBox)
     }
 }
 
+// The genre list has no text to select: Ctrl+A there leaves the files'
+// selection as it is, and the editor open on its row.
+TEST_F(KeyboardEditor, CtrlAInTheGenreListSelectsNoFiles)
+{
+    List({Mp3("other.mp3", Tag("Other", "Group"))});
+    OnRow(TPropertyRow::Genre);
+    F2();
+    ASSERT_EQ(QApplication::focusWidget(), Form.cbGenre);
+    CtrlA();
+    EXPECT_EQ(Form.lvFiles->SelCount(), 1);
+    EXPECT_TRUE(EditorShown(Form.cbGenre));
+    EXPECT_EQ(Form.lvTag->Selected(), RowIndex(TPropertyRow::Genre));
+
+    // Elsewhere it selects every file, as before.
+    Escape();
+    CtrlA();
+    EXPECT_EQ(Form.lvFiles->SelCount(), 2);
+}
+
 // A whole edit without the pointer: from the file list to the property list
 // with Shift+Tab, a row chosen with the arrow keys, opened, changed, saved.
 TEST_F(KeyboardEditor, AnEditFromTheFileListToTheFileWithoutThePointer)
