@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,13 +100,18 @@ public:
     void LoadPLSPlaylist(const std::string& PlaylistPath);
 
     // The folder chooser, and every MP3 file under a folder listed in one
-    // batch (sorted by path, subfolders included).
+    // batch (sorted by path, subfolders included); EFolderOpenError when the
+    // folder cannot be read.
     void miLoadDirectoryClick(TMenuItem* Sender);
     void LoadDirectory(const std::string& Folder);
 
-    // The files named on the command line: playlists by their readers, any
-    // other file as a dropped one, names made absolute against CurrentFolder.
-    void OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder);
+    // The files named on the command line, in one batch: playlists by their
+    // readers, folders as the Directory entry loads them, any other file as a
+    // dropped one, empty names skipped, names made absolute against
+    // CurrentFolder (none: the program was started in a removed folder).
+    // Names that could not be loaded are not listed and do not stop the
+    // others; one message at the end names them with the reason.
+    void OpenCommandLineFiles(const std::vector<std::string>& Files, const std::optional<std::string>& CurrentFolder);
 
     // The property list.
     void idtTagLoad(TComponent* Sender);
