@@ -102,7 +102,7 @@ void TID3TagV1::LoadFromFile(const std::string& FileName)
     if (!IsMp3Name(FileName))
         return;
     TTrailerBytes trailer;
-    switch (ReadTrailerOf(FileName, trailer)) { // the file is closed before the event
+    switch (ReadTrailerOf(FileName, trailer, LoadLastLink)) { // the file is closed before the event
     case TTrailerRead::NoFile: return;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {

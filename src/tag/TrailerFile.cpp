@@ -59,9 +59,9 @@ bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
 
 } // namespace
 
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer)
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TLastLink Last)
 {
-    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite, Last);
     if (!file)
         return TTrailerRead::NoFile;
     return ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;

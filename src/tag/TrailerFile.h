@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/system/FileStream.h"
 #include "tag/TrailerFormat.h"
 
 // The trailer at the end of a named file: read under a shared lock, or
@@ -16,8 +17,9 @@ enum class TTrailerRead {
 };
 
 // Reads the last 128 bytes of the file, opened for reading while others may
-// read it too, but not write it.
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer);
+// read it too, but not write it. With the last link refused, a name that is a
+// symbolic link reads as NoFile.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TLastLink Last = TLastLink::Followed);
 
 enum class TTrailerWrite {
     NoFile,  // the name names no regular file: nothing was opened
