@@ -68,15 +68,17 @@ private:
     void Read(const std::string& Path)
     {
         FRead = false;
+        const TID3TagV1* Reader = &FTag;
         std::string Caption = ReadFileCaption(FTag, Path);
         if (!FRead) {
             // No file, or a link: followed only when it leads to an MP3 file.
             if (!LinkLeadsToMp3File(AT_FDCWD, Path))
                 return;
+            Reader = &FLinkTag;
             Caption = ReadFileCaption(FLinkTag, Path);
         }
         if (FRead)
-            FList(Path, Caption);
+            FList(TFileEntry{Path, Reader->LoadedFile(), std::move(Caption)});
     }
 
     const std::string& FPlaylistPath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileEntries.h"
 #include "platform/system/IniFile.h"
 
 #include <functional>
@@ -22,9 +23,11 @@ class TTailPrefetch;
 // their reads and offered to the pool, so that on a cold cache the reads find
 // the tails in memory. The reads, their order and what they hand on are the
 // same with the pool and without it.
-using TListFile = std::function<void(const std::string& Path, const std::string& Caption)>;
+//
+// Each file comes as its entry: path, the identity of the file read, caption.
+using TListFile = std::function<void(TFileEntry Entry)>;
 
-// An extended M3U playlist, read whole when it is made: a playlist that is
+// An M3U or M3U8 playlist, read whole when it is made: a playlist that is
 // missing or cannot be opened throws before any file is handed on.
 class TM3UPlaylist {
 public:

@@ -148,7 +148,7 @@ TEST_F(UpdateFiles, APlaylistCannotSteerTheUpdateIntoOtherFiles)
         fixture::WriteFile(Rc, RcBytes);
         fixture::WriteFile(Keys, KeysBytes);
         fixture::WriteFile(Song, SongBytes);
-        Form.lvFiles->Clear();
+        Form.ClearEntries();
         const std::string Path = Dir / ("lists/" + std::string(Playlist.Name));
         fixture::WriteFile(Path, Playlist.Text);
         if (std::string_view(Playlist.Name).ends_with(".m3u"))
