@@ -60,7 +60,7 @@ void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf
     for (auto&& Item : Items) {
         Ahead.Ahead();
         // A copy: the report may change what the item's path is kept in.
-        const std::string Path(PathOf(Item));
+        const std::string Path(PathOf(Item)); // NOLINT(performance-unnecessary-copy-initialization)
         const TFileUpdate Result = Update.Update(Path);
         Report(Item, Path, Result);
     }
