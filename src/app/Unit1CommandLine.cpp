@@ -7,14 +7,12 @@
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
 
-#include <memory>
-
 void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder)
 {
     // One batch, run as an event handler: a file error shows the error box
     // and ends the run, and the entries listed before it stay.
     Dispatch([&] {
-        const auto Tag = std::make_unique<TID3TagV1>(this);
+        TID3TagV1 Tag(nullptr);
         TListUpdate Batch(*lvFiles);
         // The files listed as dropped ones are offered ahead; a playlist's
         // entries are offered by its reader.
@@ -26,7 +24,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files, std::
             switch (ArgumentKind(File)) {
             case TArgumentKind::M3UPlaylist: LoadM3UPlaylist(Path); break;
             case TArgumentKind::PLSPlaylist: LoadPLSPlaylist(Path); break;
-            case TArgumentKind::File: AddFileEntry(*Tag, Path); break;
+            case TArgumentKind::File: AddFileEntry(Tag, Path); break;
             }
         });
     });

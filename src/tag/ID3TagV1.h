@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/system/Component.h"
+#include "tag/TrailerFormat.h"
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -12,9 +13,9 @@
 // (padding included); the readers trim.
 class TID3TagV1 : public TComponent {
 public:
-    static constexpr std::size_t TrailerSize = 128;
-    static constexpr std::size_t TextSize = 30;
-    static constexpr std::size_t ShortCommentSize = 28; // while a track number is present
+    static constexpr std::size_t TrailerSize = ::TrailerSize;
+    static constexpr std::size_t TextSize = TrailerTextSize;
+    static constexpr std::size_t ShortCommentSize = TrailerShortCommentSize; // while a track number is present
 
     explicit TID3TagV1(TComponent* AOwner);
 

@@ -33,17 +33,13 @@ TEST_P(AsciiCompare, WithoutRegardToAsciiCase)
     EXPECT_EQ(EndsWithTextAscii(c.Text, c.Other), c.Ends);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AsciiCompare,
-                         ::testing::Values(TAsciiCase{".MP3", ".mp3", true, true, true},
-                                           TAsciiCase{"", "", true, true, true},
-                                           TAsciiCase{"a", "", false, true, true},
-                                           TAsciiCase{"", "a", false, false, false},
-                                           TAsciiCase{".mp3", ".mp", false, true, false},
-                                           TAsciiCase{".mp3", ".mp4", false, false, false},
-                                           TAsciiCase{"List.M3U", ".m3u", false, false, true},
-                                           TAsciiCase{"FILE12", "file", false, true, false},
-                                           TAsciiCase{"[", "{", false, false, false},
-                                           TAsciiCase{"x\xC0", "x\xE0", false, false, false},
-                                           TAsciiCase{"\xC0", "\xC0", true, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AsciiCompare,
+    ::testing::Values(TAsciiCase{".MP3", ".mp3", true, true, true}, TAsciiCase{"", "", true, true, true},
+                      TAsciiCase{"a", "", false, true, true}, TAsciiCase{"", "a", false, false, false},
+                      TAsciiCase{".mp3", ".mp", false, true, false}, TAsciiCase{".mp3", ".mp4", false, false, false},
+                      TAsciiCase{"List.M3U", ".m3u", false, false, true},
+                      TAsciiCase{"FILE12", "file", false, true, false}, TAsciiCase{"[", "{", false, false, false},
+                      TAsciiCase{"x\xC0", "x\xE0", false, false, false}, TAsciiCase{"\xC0", "\xC0", true, true, true}));
 
 } // namespace
