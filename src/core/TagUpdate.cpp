@@ -19,9 +19,9 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values)
 
 TTagUpdate::~TTagUpdate() = default;
 
-TFileUpdate TTagUpdate::Update(const std::string& Path)
+TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
-    FTag->LoadFromFile(Path);
+    FTag->LoadFromFile(Path, Listed);
     FTag->SetTitle(RowValue(FValues, TPropertyRow::Title));
     FTag->SetArtist(RowValue(FValues, TPropertyRow::Artist));
     FTag->SetAlbum(RowValue(FValues, TPropertyRow::Album));
@@ -30,7 +30,7 @@ TFileUpdate TTagUpdate::Update(const std::string& Path)
     FTag->SetTrack(FTrack);
     FTag->SetGenre(FGenre);
     FUpdated = false;
-    FTag->UpdateFile(Path);
+    FTag->UpdateFile(Path, Listed);
     if (!FUpdated)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
