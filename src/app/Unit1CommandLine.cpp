@@ -10,8 +10,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
 
-#include <memory>
-
 void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                                     const std::optional<std::string>& CurrentFolder)
 {
@@ -20,7 +18,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
     // (memory) shows the error box and ends the run, and the entries listed
     // before it stay.
     Dispatch([&] {
-        const auto Tag = std::make_unique<TID3TagV1>(this);
+        TID3TagV1 Tag(nullptr);
         TListUpdate Batch(*lvFiles);
         // The files listed as dropped ones are offered ahead; a playlist's
         // entries and a folder's files are offered by their readers.
@@ -35,7 +33,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
             try {
                 switch (Plan.Load) {
                 case TArgumentLoad::Skip: break;
-                case TArgumentLoad::File: AddFileEntry(*Tag, Plan.Path); break;
+                case TArgumentLoad::File: AddFileEntry(Tag, Plan.Path); break;
                 case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;
                 case TArgumentLoad::PLSPlaylist: LoadPLSPlaylist(Plan.Path); break;
                 case TArgumentLoad::Folder: LoadDirectory(Plan.Path); break;

@@ -32,7 +32,7 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     CheckFolderReadable(Folder);
     // Released on every way out, also when a file error ends the run; the
     // entries listed before the error stay, and the walk stops.
-    const auto Tag = std::make_unique<TID3TagV1>(this);
+    TID3TagV1 Tag(nullptr);
     TBusyCursor Busy;
     // The walk runs beside the listing: each file is listed while the walk
     // looks for the next ones, and is offered to the prefetch pool as it is
@@ -41,7 +41,7 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     TListUpdate Batch(*lvFiles);
     TPrefetchWindow Ahead(FPrefetch.get());
     const auto List = [&](std::string File) {
-        AddFileEntry(*Tag, std::move(File));
+        AddFileEntry(Tag, std::move(File));
         Busy.Check();
     };
     std::vector<std::string> Files;

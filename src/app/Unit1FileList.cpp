@@ -11,7 +11,6 @@
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -113,13 +112,13 @@ void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, T
 void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
 {
     // Released on every way out, also when a file error ends the drop.
-    std::unique_ptr<TID3TagV1> Tag = std::make_unique<TID3TagV1>(this);
+    TID3TagV1 Tag(nullptr);
     TListUpdate Batch(*lvFiles);
     ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
         if (Name.empty())
             return; // nothing the desktop could name
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
-        AddFileEntry(*Tag, Name);
+        AddFileEntry(Tag, Name);
     });
 }

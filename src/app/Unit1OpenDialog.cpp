@@ -36,8 +36,9 @@ void TfrmMain::AskMergePlaylists()
 void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
 {
     // Declared in this order so that the dialog is released first and the tag
-    // component after it, however the handler ends.
-    const auto Tag = std::make_unique<TID3TagV1>(this);
+    // component after it, however the handler ends. The tag is this scope's
+    // alone (no owner): a temporary component has one owner.
+    TID3TagV1 Tag(nullptr);
     const auto Open = std::make_unique<TOpenDialog>(this);
     Open->SetTitle("Open WinAmp M3U Playlist");
     Open->SetFilter(OpenFilter);
@@ -51,7 +52,7 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
     switch (Open->FilterIndex()) {
     case Mp3Files: {
         TListUpdate Batch(*lvFiles);
-        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) { AddFileEntry(*Tag, File); });
+        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) { AddFileEntry(Tag, File); });
         break;
     }
     case M3UPlaylists:

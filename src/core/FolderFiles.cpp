@@ -184,7 +184,7 @@ void WalkFolder(std::string_view Folder, TSink& Sink)
     if (!Prefix.ends_with('/'))
         Prefix += '/';
     Levels[0].PrefixLength = Prefix.size();
-    std::vector<char> Buffer(64 * 1024);
+    std::vector<char> Buffer(64UL * 1024);
     if (!ReadFolder(Levels[0], Buffer, Sink))
         return;
 

@@ -5,13 +5,7 @@
 #include "tag/TrailerFile.h"
 #include "tag/TrailerFormat.h"
 
-static_assert(TID3TagV1::TrailerSize == TrailerSize);
-static_assert(TID3TagV1::TextSize == TrailerTextSize);
-static_assert(TID3TagV1::ShortCommentSize == TrailerShortCommentSize);
-
 namespace {
-
-constexpr std::string_view TagHeader = "TAG";
 
 std::string CutTrimmed(std::string_view Value, std::size_t Max)
 {
@@ -39,7 +33,7 @@ void TID3TagV1::Clear()
 
 bool TID3TagV1::IsEmpty() const
 {
-    return FHeader != TagHeader;
+    return FHeader != TrailerHeader;
 }
 
 std::string TID3TagV1::Title() const
@@ -94,7 +88,7 @@ void TID3TagV1::SetTrack(int Value)
 
 void TID3TagV1::SetGenre(int Value)
 {
-    FGenre = Value >= 0 && Value <= 147 ? static_cast<std::uint8_t>(Value) : 255;
+    FGenre = Value >= 0 && Value <= static_cast<int>(GenreCount) ? static_cast<std::uint8_t>(Value) : 255;
 }
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
@@ -126,7 +120,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
         const TTrailerFields fields = ParseTrailer(trailer);
-        FHeader.assign(trailer.data(), TagHeader.size());
+        FHeader.assign(trailer.data(), TrailerHeader.size());
         FTitle.assign(fields.Title);
         FArtist.assign(fields.Artist);
         FAlbum.assign(fields.Album);

@@ -7,6 +7,7 @@
 #include "platform/system/Component.h"
 #include "platform/system/FileIdentity.h"
 #include "platform/system/FileStream.h"
+#include "tag/TrailerFormat.h"
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -14,9 +15,9 @@
 // (padding included); the readers trim.
 class TID3TagV1 : public TComponent {
 public:
-    static constexpr std::size_t TrailerSize = 128;
-    static constexpr std::size_t TextSize = 30;
-    static constexpr std::size_t ShortCommentSize = 28; // while a track number is present
+    static constexpr std::size_t TrailerSize = ::TrailerSize;
+    static constexpr std::size_t TextSize = TrailerTextSize;
+    static constexpr std::size_t ShortCommentSize = TrailerShortCommentSize; // while a track number is present
 
     explicit TID3TagV1(TComponent* AOwner);
 

@@ -172,8 +172,11 @@ std::optional<std::string> WhyNoDisplay()
     if (Wayland.empty() && Env("DISPLAY").empty())
         return "neither WAYLAND_DISPLAY nor DISPLAY is set";
     std::optional<std::string> WhyNotX11;
-    if (!Env("DISPLAY").empty() && !(WhyNotX11 = WhyNoX11()))
-        return std::nullopt;
+    if (!Env("DISPLAY").empty()) {
+        WhyNotX11 = WhyNoX11();
+        if (!WhyNotX11)
+            return std::nullopt;
+    }
     std::string Why;
     if (!Wayland.empty())
         Why = "cannot connect to the Wayland display \"" + std::string(Wayland) + "\"";
