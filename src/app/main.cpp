@@ -33,6 +33,9 @@ int main(int argc, char* argv[])
     const TAccessibilityRegistration Accessibility;
     Application.SetTitle("MPEG 1 Layer 3 Larkspur");
     TfrmMain frmMain;
+    // Chosen for this run only; the menu's choice is the one remembered.
+    if (Line.CharSet)
+        frmMain.SetTagCharSet(*Line.CharSet);
     Application.SetMainForm(&frmMain);
     // Once the loop runs, so after the window is shown.
     const std::string CurrentFolder = std::filesystem::current_path().string();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PropertyRows.h"
+#include "core/TagCharSets.h"
 #include "platform/system/PrefetchAhead.h"
 
 #include <memory>
@@ -19,10 +20,12 @@ struct TFileUpdate {
 };
 
 // The seven rows' values written into one file after another, through one
-// temporary tag component that this object owns.
+// temporary tag component that this object owns. The texts are bytes of
+// CharSet: each is cut to its field at a character boundary, never in the
+// middle of a character.
 class TTagUpdate {
 public:
-    explicit TTagUpdate(const TPropertyValues& Values);
+    explicit TTagUpdate(const TPropertyValues& Values, TCharSet CharSet = DefaultTagCharSet);
     ~TTagUpdate();
     TTagUpdate(const TTagUpdate&) = delete;
     TTagUpdate& operator=(const TTagUpdate&) = delete;
@@ -34,7 +37,11 @@ public:
     TFileUpdate Update(const std::string& Path);
 
 private:
+    // The text of a row for a field of Max bytes: cut at a character boundary.
+    std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
+
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
+    TCharSet FCharSet;
     int FYear;
     int FTrack;
     int FGenre;
@@ -53,9 +60,9 @@ private:
 // cache the update finds the tails in memory; the updates are the same.
 template <class TItems, class TPathOf, class TReport>
 void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf, TReport&& Report,
-                 TTailPrefetch* Prefetch = nullptr)
+                 TTailPrefetch* Prefetch = nullptr, TCharSet CharSet = DefaultTagCharSet)
 {
-    TTagUpdate Update(Values);
+    TTagUpdate Update(Values, CharSet);
     TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), std::ref(PathOf));
     for (auto&& Item : Items) {
         Ahead.Ahead();
