@@ -183,10 +183,12 @@ TEST_F(CharSetWindow, TypingAndPastingStopAtACharacterBoundary)
     for (int i = 0; i < 14; ++i)
         Expected += "\x93\x8C";
     EXPECT_EQ(Form.edText->Text(), Expected);
+    EXPECT_EQ(Form.edText->text(), TextOfBytes(TCharSet::Japanese, Expected)); // no half character shown
     // Pasted, the same: only a one-byte character still fits.
     SetClipboard(QString::fromUtf8("東b"));
     CtrlV();
     EXPECT_EQ(Form.edText->Text(), Expected);
+    EXPECT_EQ(Form.edText->text(), TextOfBytes(TCharSet::Japanese, Expected));
     Type(QStringLiteral("z"));
     Commit();
     ClickUpdate();
@@ -260,8 +262,8 @@ TEST_F(CharSetWindow, ChangingTheSetRedrawsBothListsAndWritesNothing)
 TEST_F(CharSetWindow, ARightClickAndTheMenuKeyOpenTheMenuWithTheCurrentSetChecked)
 {
     ListOne(Tag("Song", "Band"));
-    Choose(TCharSet::Greek);
-    Form.pmTag->hide();
+    // Set as the command line sets it, not through the menu.
+    Form.SetTagCharSet(TCharSet::Greek);
     const QPoint At = Form.lvTag->viewport()->rect().center();
     QContextMenuEvent Click(QContextMenuEvent::Mouse, At, Form.lvTag->viewport()->mapToGlobal(At));
     QApplication::sendEvent(Form.lvTag->viewport(), &Click);
@@ -269,10 +271,16 @@ TEST_F(CharSetWindow, ARightClickAndTheMenuKeyOpenTheMenuWithTheCurrentSetChecke
     EXPECT_EQ(Form.pmTag->Chosen(), TagCharSetIndex(TCharSet::Greek));
     Form.pmTag->hide();
 
-    Form.lvTag->setFocus();
-    QTest::keyClick(Form.lvTag, Qt::Key_Menu);
-    EXPECT_TRUE(Form.pmTag->isVisible());
-    Form.pmTag->hide();
+    for (const auto& [Key, Modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        Form.lvTag->setFocus();
+        QTest::keyClick(Form.lvTag, Key, Modifiers);
+        EXPECT_TRUE(Form.pmTag->isVisible()) << Key;
+        Form.pmTag->hide();
+    }
+    // F10 alone is no menu key.
+    QTest::keyClick(Form.lvTag, Qt::Key_F10);
+    EXPECT_FALSE(Form.pmTag->isVisible());
 }
 
 TEST_F(CharSetWindow, TheMenuChoiceIsRememberedForTheNextStart)
