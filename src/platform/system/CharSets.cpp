@@ -176,7 +176,10 @@ std::size_t CharBoundaryBefore(TCharSet CharSet, std::string_view Bytes, std::si
     if (IsTableSet(CharSet))
         return Max; // one byte, one character
     std::size_t End = 0;
-    for (const TCharUnit& Unit : CharUnits(CharSet, Bytes.substr(0, Max + 4))) {
+    // The whole text is read: a prefix could end inside what the converter
+    // takes for a longer sequence (glibc reads UTF-8 leads of up to six
+    // bytes before it refuses them) and read its pieces differently.
+    for (const TCharUnit& Unit : CharUnits(CharSet, Bytes)) {
         if (End + Unit.Size > Max)
             break;
         End += Unit.Size;

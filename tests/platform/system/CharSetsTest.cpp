@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TCutCase{"JapaneseTwoBytes", TCharSet::Japanese, "\x93\x8C\x8B\x9E", 3, "\x93\x8C"},
                       TCutCase{"Big5TrailByteLikeAscii", TCharSet::TraditionalChinese, "a\xBB\x4F", 2, "a"},
                       TCutCase{"ChineseFourBytes", TCharSet::Chinese, "ab\x94\x39\xFC\x36", 5, "ab"},
+                      // An old six-byte lead and five continuations are six
+                      // invalid bytes, also where the room ends inside them.
+                      TCutCase{"SixByteLeadIsNoCharacter", TCharSet::Unicode, "a\xFC\xB7\xB7\xB7\xB7\xB7", 2, "a\xFC"},
                       TCutCase{"InvalidBytesAreOneByteEach", TCharSet::Unicode,
                                "a\xFF\xFF"
                                "b",
