@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     FUZZ_CHECK(DecodeText(CharSet, EncodeKnownText(CharSet, Text)) == Known);
 
-    for (const std::size_t Room : {std::size_t{0}, std::size_t{1}, std::size_t{28}, std::size_t{30}, Bytes.size() / 2}) {
+    for (const std::size_t Room :
+         {std::size_t{0}, std::size_t{1}, std::size_t{28}, std::size_t{30}, Bytes.size() / 2}) {
         const std::size_t Cut = CharBoundaryBefore(CharSet, Bytes, Room);
         FUZZ_CHECK(Cut <= Bytes.size());
         if (Bytes.size() <= Room) {

@@ -152,6 +152,7 @@ void TfrmMain::ConnectEvents()
             miLoadDirectoryDrawItem(Sender, ACanvas, ARect, Selected);
         };
     }
+    lvFiles->SetCaptionSource([this](int Item) -> const std::string& { return FEntries.At(Item).Caption; });
     lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) {
         lvFilesChange(Sender, Item, Change);
     };
@@ -252,6 +253,9 @@ void TfrmMain::FormDestroy()
 {
     DragAcceptFiles(false);
     FPrefetch.reset(); // the reads in flight finish, the names queued are dropped
+    // The entries go before the list view does: from here on it shows none.
+    lvFiles->SetCaptionSource({});
+    lvFiles->SetCaptionTextRule(nullptr); // it reads the entries' paths
 }
 
 void TfrmMain::imgLoadClick(TImage*)

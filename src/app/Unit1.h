@@ -3,10 +3,12 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/FileEntries.h"
 #include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
 #include "platform/ui/Form.h"
@@ -75,8 +77,12 @@ public:
     void miLoadDirectoryMeasureItem(TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height);
     void miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected);
 
-    // The file list.
+    // The file list. Its entries are the window's data (FileEntries()):
+    // the list view shows their captions.
     void AddFileEntry(TID3TagV1& Tag, std::string Path);
+    void AddEntry(TFileEntry Entry);
+    void SetEntryCaption(int Item, const std::string& Caption);
+    void ClearEntries();
     void SelectAllFiles();
     void UnselectAllFiles();
     void btnCheckAllClick(TImage* Sender);
@@ -87,7 +93,8 @@ public:
     void lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
     void WMDropFiles(TForm* Sender, const std::vector<std::string>& Names);
 
-    // The full path of a file entry.
+    // The file entries, and the full path of one.
+    const TFileEntries& FileEntries() const { return FEntries; }
     const std::string& EntryPath(int Item) const;
 
     // The open dialog and the playlist readers.
@@ -98,13 +105,18 @@ public:
     void LoadPLSPlaylist(const std::string& PlaylistPath);
 
     // The folder chooser, and every MP3 file under a folder listed in one
-    // batch (sorted by path, subfolders included).
+    // batch (sorted by path, subfolders included); EFolderOpenError when the
+    // folder cannot be read.
     void miLoadDirectoryClick(TMenuItem* Sender);
     void LoadDirectory(const std::string& Folder);
 
-    // The files named on the command line: playlists by their readers, any
-    // other file as a dropped one, names made absolute against CurrentFolder.
-    void OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder);
+    // The files named on the command line, in one batch: playlists by their
+    // readers, folders as the Directory entry loads them, any other file as a
+    // dropped one, empty names skipped, names made absolute against
+    // CurrentFolder (none: the program was started in a removed folder).
+    // Names that could not be loaded are not listed and do not stop the
+    // others; one message at the end names them with the reason.
+    void OpenCommandLineFiles(const std::vector<std::string>& Files, const std::optional<std::string>& CurrentFolder);
 
     // The property list.
     void idtTagLoad(TComponent* Sender);
@@ -144,6 +156,8 @@ public:
     std::unique_ptr<TTailPrefetch> FPrefetch;
 
 private:
+    // What each entry of the file list was listed from, in list order.
+    TFileEntries FEntries;
     TCharSet FTagCharSet;
 
     // Window creation, step by step.

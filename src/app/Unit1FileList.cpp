@@ -2,10 +2,11 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
-#include "core/FileCaption.h"
+#include "core/FileEntries.h"
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
@@ -16,16 +17,31 @@
 
 const std::string& TfrmMain::EntryPath(int Item) const
 {
-    return lvFiles->SubItems(Item).at(0);
+    return FEntries.At(Item).Path;
 }
 
 void TfrmMain::AddFileEntry(TID3TagV1& Tag, std::string Path)
 {
-    // The caption first: the path then moves into the entry.
-    std::string Caption = ReadFileCaption(Tag, Path);
-    std::vector<std::string> SubItems;
-    SubItems.push_back(std::move(Path));
-    lvFiles->AddItem(std::move(Caption), std::move(SubItems));
+    AddEntry(ListFileEntry(Tag, std::move(Path)));
+}
+
+void TfrmMain::AddEntry(TFileEntry Entry)
+{
+    // The entry first: the list reads its caption from there.
+    FEntries.Add(std::move(Entry));
+    lvFiles->AddItem({});
+}
+
+void TfrmMain::SetEntryCaption(int Item, const std::string& Caption)
+{
+    if (FEntries.SetCaption(Item, Caption))
+        lvFiles->CaptionChanged(Item);
+}
+
+void TfrmMain::ClearEntries()
+{
+    lvFiles->Clear(); // reports no change of its own
+    FEntries.Clear();
 }
 
 void TfrmMain::SelectAllFiles()
@@ -77,8 +93,9 @@ void TfrmMain::lvFilesClick(TListView*)
 void TfrmMain::lvFilesDblClick(TListView*)
 {
     const int First = lvFiles->Selected();
-    if (First >= 0)
-        OpenDocument(EntryPath(First));
+    // Said when the desktop has no way to open it, rather than nothing.
+    if (First >= 0 && !OpenDocument(EntryPath(First)))
+        ShowInformation("No program could open " + EntryPath(First));
 }
 
 void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)

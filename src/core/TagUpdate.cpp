@@ -31,9 +31,9 @@ std::string_view TTagUpdate::Fit(TPropertyRow Row, std::size_t Max) const
     return End == Trimmed.size() || End == Max ? std::string_view(Text) : Trimmed.substr(0, End);
 }
 
-TFileUpdate TTagUpdate::Update(const std::string& Path)
+TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
-    FTag->LoadFromFile(Path);
+    FTag->LoadFromFile(Path, Listed);
     FTag->SetTitle(Fit(TPropertyRow::Title, TID3TagV1::TextSize));
     FTag->SetArtist(Fit(TPropertyRow::Artist, TID3TagV1::TextSize));
     FTag->SetAlbum(Fit(TPropertyRow::Album, TID3TagV1::TextSize));
@@ -46,7 +46,7 @@ TFileUpdate TTagUpdate::Update(const std::string& Path)
         FTag->SetComment(Fit(TPropertyRow::Comment, TID3TagV1::ShortCommentSize));
     FTag->SetGenre(FGenre);
     FUpdated = false;
-    FTag->UpdateFile(Path);
+    FTag->UpdateFile(Path, Listed);
     if (!FUpdated)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};

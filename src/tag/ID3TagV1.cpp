@@ -99,10 +99,29 @@ void TID3TagV1::SetGenre(int Value)
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
 {
-    if (!IsMp3Name(FileName))
+    Load(FileName, nullptr);
+}
+
+void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& Listed)
+{
+    Load(FileName, &Listed);
+}
+
+void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
+{
+    if (!IsMp3Name(FileName)) {
+        FLoaded = {};
         return;
+    }
     TTrailerBytes trailer;
-    switch (ReadTrailerOf(FileName, trailer)) { // the file is closed before the event
+    TFileIdentity opened;
+    // The file is closed before the event.
+    const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
+                                     : ReadTrailerOf(FileName, trailer, opened);
+    if (Listed && read != TTrailerRead::NoFile)
+        opened = *Listed;
+    FLoaded = opened;
+    switch (read) {
     case TTrailerRead::NoFile: return;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
@@ -133,7 +152,19 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
+    Update(FileName, nullptr);
+}
+
+void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed)
+{
+    Update(FileName, &Listed);
+}
+
+void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed)
+{
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    if (WriteTrailerInto(FileName, trailer) == TTrailerWrite::Written && OnUpdate)
+    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer)
+                                         : WriteTrailerInto(FileName, trailer);
+    if (written == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/system/Component.h"
+#include "platform/system/FileIdentity.h"
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -32,6 +33,12 @@ public:
     // case); any other name is skipped without an event. Throws EFOpenError for
     // a file that exists but cannot be opened; the state then stays as it was.
     void LoadFromFile(const std::string& FileName);
+    // The same read, only from the file that was listed: a name that leads to
+    // another file by now throws EFOpenError, and the state stays as it was.
+    void LoadFromFile(const std::string& FileName, const TFileIdentity& Listed);
+    // Which file the last LoadFromFile read (device and inode), or the
+    // default identity when it opened none.
+    TFileIdentity LoadedFile() const { return FLoaded; }
 
     // Writes the trailer into an existing regular file of any name, over its
     // old tag or appended at the file's true end. A missing file is skipped
@@ -44,6 +51,10 @@ public:
     // appended after them). The file's mode is always put back, through the
     // open file, right after the write-open.
     void UpdateFile(const std::string& FileName);
+    // The same write, only into the file that was listed: both opens must
+    // reach it, through a link or not, else EFOpenError and nothing is
+    // written.
+    void UpdateFile(const std::string& FileName, const TFileIdentity& Listed);
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -71,6 +82,9 @@ public:
     void SetGenre(int Value);
 
 private:
+    void Load(const std::string& FileName, const TFileIdentity* Listed);
+    void Update(const std::string& FileName, const TFileIdentity* Listed);
+
     std::string FHeader;
     std::string FTitle;
     std::string FArtist;
@@ -79,4 +93,5 @@ private:
     std::string FComment;
     std::uint8_t FTrack = 0;
     std::uint8_t FGenre = 255;
+    TFileIdentity FLoaded;
 };

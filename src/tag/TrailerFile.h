@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/system/FileIdentity.h"
 #include "tag/TrailerFormat.h"
 
 // The trailer at the end of a named file: read under a shared lock, or
@@ -16,8 +17,14 @@ enum class TTrailerRead {
 };
 
 // Reads the last 128 bytes of the file, opened for reading while others may
-// read it too, but not write it.
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer);
+// read it too, but not write it. Opened is set to the file that was opened
+// (the default when none was), which the listing keeps at no extra cost.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened);
+
+// The same read, only from the file that was listed: a path that leads to
+// another file by now (replaced, or a folder on the way swapped for a link)
+// throws EFOpenError before anything is read.
+TTrailerRead ReadListedTrailer(const std::string& Path, const TFileIdentity& Listed, TTrailerBytes& Trailer);
 
 enum class TTrailerWrite {
     NoFile,  // the name names no regular file: nothing was opened
@@ -34,3 +41,8 @@ enum class TTrailerWrite {
 // back over a part-way overwrite, and a failed append is cut back over its
 // own bytes, unless another program has already appended after them.
 TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer);
+
+// The same write, only into the file that was listed: both opens must reach
+// it (through a link is fine), else EFOpenError and nothing is written, no
+// mode changed. A listed name that led to no file can be written no more.
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer);

@@ -4,6 +4,7 @@
 #include "core/TagCharSets.h"
 
 #include "core/TagUpdate.h"
+#include "platform/system/FileIdentity.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST_P(UpdateCut, WritesWholeCharactersOnly)
     fixture::TempDir Dir;
     const std::string Path = fixture::WriteMp3(Dir / "a.mp3", 300, std::nullopt);
     TTagUpdate Update(TextValues(C.Title, C.Track, C.Comment), C.CharSet);
-    ASSERT_EQ(Update.Update(Path).Outcome, TUpdateOutcome::Updated);
+    ASSERT_EQ(Update.Update(Path, IdentityOf(Path)).Outcome, TUpdateOutcome::Updated);
     const std::string Trailer = fixture::LastTrailer(Path);
     EXPECT_EQ(Trailer.substr(3, 30), C.WrittenTitle);
     EXPECT_EQ(Trailer.substr(97, C.WrittenComment.size()), C.WrittenComment);

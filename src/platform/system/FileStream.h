@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/system/FileIdentity.h"
+
 // A file that exists but cannot be opened: "Cannot open file " + the path as
 // passed to the operation.
 class EFOpenError : public std::runtime_error {
@@ -64,6 +66,7 @@ public:
     // Which file OpenExisting opened: its device and inode (0 otherwise).
     dev_t Device() const { return FDevice; }
     ino_t Inode() const { return FInode; }
+    TFileIdentity Identity() const { return {FDevice, FInode}; }
     // Cuts or extends the file to Length bytes.
     bool SetSize(std::int64_t Length);
     // Changes the file's permission bits through the open file.

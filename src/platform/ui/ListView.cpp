@@ -159,8 +159,7 @@ QString TListView::Display(const std::string& Bytes, TDisplayText How) const
 
 QString TListView::DisplayCaption(int Item) const
 {
-    const TItem& Entry = ItemAtIndex(Item);
-    return Display(Entry.Caption, FCaptionTextRule ? FCaptionTextRule(*this, Item) : FDisplayText);
+    return Display(Caption(Item), FCaptionTextRule ? FCaptionTextRule(*this, Item) : FDisplayText);
 }
 
 QString TListView::DisplaySubItem(int Item, int Index) const
@@ -222,15 +221,24 @@ void TListView::Clear()
 
 const std::string& TListView::Caption(int Item) const
 {
-    return ItemAtIndex(Item).Caption;
+    const TItem& item = ItemAtIndex(Item);
+    return FCaptionSource ? FCaptionSource(Item) : item.Caption;
 }
 
 void TListView::SetCaption(int Item, const std::string& Caption)
 {
+    if (FCaptionSource)
+        throw std::logic_error("The list's captions are its owner's");
     TItem& item = ItemAtIndex(Item);
     if (item.Caption == Caption)
         return;
     item.Caption = Caption;
+    CaptionChanged(Item);
+}
+
+void TListView::CaptionChanged(int Item)
+{
+    ItemAtIndex(Item); // the bounds check
     InvalidateItem(Item);
     FAccessibleEvents.TextChanged(Item);
     ReportChange(Item, TItemChange::Text);
