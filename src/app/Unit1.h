@@ -34,8 +34,8 @@ class TTailPrefetch;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1Update.cpp, Unit1Shortcuts.cpp, Unit1CommandLine.cpp and
-// Unit1CharSet.cpp.
+// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1Shortcuts.cpp, Unit1CommandLine.cpp
+// and Unit1CharSet.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -140,6 +140,20 @@ public:
     void lvTagMouseMove(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void DigitsKeyPress(TEdit* Sender, char& Key);
     void AnyKeyPress(TEdit* Sender, char& Key);
+    // Takes the shown editor's text into the selected row (with none it is
+    // dropped), trimmed, and closes the editor; nothing while none is shown.
+    void CommitEditor();
+    // Closes the shown editor and drops its text.
+    void CloseEditor();
+
+    // The in-place editors from the keyboard: F2 or Return on the property
+    // list opens the selected row's editor; in an editor Tab and Shift+Tab
+    // take its text and open the next or previous row's, Escape drops it.
+    void lvTagKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void EditorKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Leaves the shown editor from the keyboard: the focus goes back to the
+    // property list, then the text is taken (Take) or dropped.
+    void LeaveEditor(bool Take);
 
     // The update of the selected files.
     void btnSaveFileClick(TImage* Sender);
