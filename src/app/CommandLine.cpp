@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "core/TagCharSets.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -15,8 +17,15 @@ constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
                               "a folder gives the MP3 files in it and its subfolders, and every other\n"
                               "file is listed as a dropped file is. Every argument after -- is a file.\n"
                               "\n"
-                              "  -h, --help     display this help and exit\n"
-                              "      --version  output version information and exit\n";
+                              "      --charset NAME  show, type and write tag text in the character set NAME\n"
+                              "                      for this run: cyrillic (windows-1251, the default),\n"
+                              "                      western (windows-1252, latin-1), central-european\n"
+                              "                      (windows-1250), greek (windows-1253), turkish\n"
+                              "                      (windows-1254), baltic (windows-1257), chinese (gb18030),\n"
+                              "                      japanese (shift-jis), traditional-chinese (big5),\n"
+                              "                      korean (euc-kr), unicode (utf-8)\n"
+                              "  -h, --help          display this help and exit\n"
+                              "      --version       output version information and exit\n";
 
 constexpr const char* Version = "larkspur " LARKSPUR_VERSION "\n";
 
@@ -48,6 +57,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     const QCommandLineOption VersionOption(QStringLiteral("version"));
     Parser.addOption(Help);
     Parser.addOption(VersionOption);
+    const QCommandLineOption CharSetOption(QStringLiteral("charset"), QString(), QStringLiteral("NAME"));
+    Parser.addOption(CharSetOption);
 
     TCommandLine Line;
     if (!Parser.parse(List)) {
@@ -64,6 +75,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
         Line.Output = Version;
         Line.ExitStatus = 0;
         return Line;
+    }
+    if (Parser.isSet(CharSetOption)) {
+        const std::string Name = ToBytes(Parser.value(CharSetOption));
+        Line.CharSet = TagCharSetByName(Name);
+        if (!Line.CharSet) {
+            Line.Error = "larkspur: unknown character set '" + Name +
+                "'\nTry 'larkspur --help' for more information.\n";
+            Line.ExitStatus = 1;
+            return Line;
+        }
     }
     for (const QString& File : Parser.positionalArguments())
         Line.Files.push_back(ToBytes(File));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/CharSets.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@ struct TCommandLine {
     std::optional<int> ExitStatus;
     std::string Output; // for the standard output
     std::string Error;  // for the error output
+    // The character set of tag text asked for with --charset NAME.
+    std::optional<TCharSet> CharSet;
     // The file arguments in their order, as the bytes given.
     std::vector<std::string> Files;
 };

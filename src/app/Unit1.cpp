@@ -6,6 +6,7 @@
 #include "app/Look.h"
 #include "platform/ui/Bevel.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ChoiceMenu.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/JpegPicture.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
+#include "core/TagCharSets.h"
 #include "platform/system/TailPrefetch.h"
 #include "tag/ID3TagV1.h"
 
@@ -29,7 +31,8 @@ TImage* Picture(QWidget* Parent, const char* Resource, int X, int Y)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* Parent) : TForm(Parent), TComponent(nullptr), FPrefetch(MakeTailPrefetch())
+TfrmMain::TfrmMain(QWidget* Parent)
+    : TForm(Parent), TComponent(nullptr), FPrefetch(MakeTailPrefetch()), FTagCharSet(look::TagCharSet)
 {
     CreateControls();
     FormCreate();
@@ -115,6 +118,12 @@ void TfrmMain::LayOutControls()
     pmLoad = new TPopupMenu(this);
     miLoadDirectory = pmLoad->Add("Directory");
     miLoadFile = pmLoad->Add("File");
+
+    // The property list's context menu: the character set of tag text.
+    std::vector<std::string> CharSets;
+    for (const TTagCharSet& Set : TagCharSets)
+        CharSets.emplace_back(Set.Caption);
+    pmTag = new TChoiceMenu(this, "Character set", CharSets);
 }
 
 // Keyboard focus: the edit panel's controls come before the file list; the
@@ -171,6 +180,10 @@ void TfrmMain::ConnectEvents()
     lvTag->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
         lvTagDrawItem(Sender, Item, Rect, State);
     };
+    lvTag->OnContextPopup = [this](TListView* Sender, const QPoint& ScreenPos) {
+        lvTagContextPopup(Sender, ScreenPos);
+    };
+    pmTag->OnChoose = [this](TChoiceMenu* Sender, int Index) { pmTagChoose(Sender, Index); };
     imgUpdate->OnClick = [this](TImage* Sender) { btnSaveFileClick(Sender); };
 }
 
@@ -198,6 +211,7 @@ void TfrmMain::NameControls()
     cbGenre->setAccessibleDescription(QStringLiteral("Genre"));
     Name(imgBottom, "Bottom banner");
     Name(pmLoad, "Load");
+    Name(pmTag, "Tag");
     Name(Bevel1, "Separator");
     Name(Bevel2, "Separator");
     Name(Bevel3, "Separator");
@@ -238,6 +252,7 @@ void TfrmMain::ApplyLook()
 void TfrmMain::FormCreate()
 {
     FillGenreList();
+    SetTagCharSet(RememberedTagCharSet());
     DragAcceptFiles(true);
 }
 
@@ -247,6 +262,7 @@ void TfrmMain::FormDestroy()
     FPrefetch.reset(); // the reads in flight finish, the names queued are dropped
     // The entries go before the list view does: from here on it shows none.
     lvFiles->SetCaptionSource({});
+    lvFiles->SetCaptionTextRule(nullptr); // it reads the entries' paths
 }
 
 void TfrmMain::imgLoadClick(TImage*)

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/FileEntries.h"
+#include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListView.h"
 
 class TBevel;
 class TCanvas;
+class TChoiceMenu;
 class TComboBox;
 class TEdit;
 class TID3TagV1;
@@ -32,7 +34,8 @@ class TTailPrefetch;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1Shortcuts.cpp and Unit1CommandLine.cpp.
+// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1Shortcuts.cpp, Unit1CommandLine.cpp
+// and Unit1CharSet.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -62,6 +65,8 @@ public:
     TMenuItem* miLoadFile = nullptr;
     TMenuItem* miLoadDirectory = nullptr;
     TListView* lvTag = nullptr;
+    // The property list's context menu: "Character set ▸ ...".
+    TChoiceMenu* pmTag = nullptr;
 
     // Window creation and destruction.
     void FormCreate();
@@ -118,6 +123,17 @@ public:
     void AddProperty(std::string_view Name, std::string_view Value);
     void lvTagDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
 
+    // The character set of tag text: shown, typed and written in it by the
+    // property list, its editors, the genre list and the tag captions of the
+    // file list. Setting it redraws both lists and writes no file.
+    TCharSet TagCharSet() const { return FTagCharSet; }
+    void SetTagCharSet(TCharSet CharSet);
+    // The set the user chose last from the menu (the default when none).
+    static TCharSet RememberedTagCharSet();
+    void lvTagContextPopup(TListView* Sender, const QPoint& ScreenPos);
+    // A choice from the menu: taken, and remembered for the next start.
+    void pmTagChoose(TChoiceMenu* Sender, int Index);
+
     // The in-place editors.
     void FillGenreList();
     void lvTagDblClick(TListView* Sender);
@@ -156,6 +172,7 @@ public:
 private:
     // What each entry of the file list was listed from, in list order.
     TFileEntries FEntries;
+    TCharSet FTagCharSet;
 
     // Window creation, step by step.
     void CreateControls();

@@ -31,7 +31,7 @@ void TfrmMain::btnSaveFileClick(TImage*)
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
         },
-        FPrefetch.get());
+        FPrefetch.get(), FTagCharSet);
 }
 
 void TfrmMain::idtTagUpdate(TComponent*)

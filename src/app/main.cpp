@@ -42,6 +42,9 @@ int main(int argc, char* argv[])
     const TAccessibilityRegistration Accessibility;
     Application.SetTitle("MPEG 1 Layer 3 Larkspur");
     TfrmMain frmMain;
+    // Chosen for this run only; the menu's choice is the one remembered.
+    if (Line.CharSet)
+        frmMain.SetTagCharSet(*Line.CharSet);
     Application.SetMainForm(&frmMain);
     // None when the program was started in a folder since removed: then
     // relative names cannot be found, and the end message says so.

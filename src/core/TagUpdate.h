@@ -2,6 +2,7 @@
 
 #include "core/FileEntries.h"
 #include "core/PropertyRows.h"
+#include "core/TagCharSets.h"
 #include "platform/system/PrefetchAhead.h"
 
 #include <memory>
@@ -20,10 +21,12 @@ struct TFileUpdate {
 };
 
 // The seven rows' values written into one file after another, through one
-// temporary tag component that this object owns.
+// temporary tag component that this object owns. The texts are bytes of
+// CharSet: each is cut to its field at a character boundary, never in the
+// middle of a character.
 class TTagUpdate {
 public:
-    explicit TTagUpdate(const TPropertyValues& Values);
+    explicit TTagUpdate(const TPropertyValues& Values, TCharSet CharSet = DefaultTagCharSet);
     ~TTagUpdate();
     TTagUpdate(const TTagUpdate&) = delete;
     TTagUpdate& operator=(const TTagUpdate&) = delete;
@@ -37,7 +40,11 @@ public:
     TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed);
 
 private:
+    // The text of a row for a field of Max bytes: cut at a character boundary.
+    std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
+
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
+    TCharSet FCharSet;
     int FYear;
     int FTrack;
     int FGenre;
@@ -57,9 +64,9 @@ private:
 // cache the update finds the tails in memory; the updates are the same.
 template <class TItems, class TEntryOf, class TReport>
 void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& EntryOf, TReport&& Report,
-                 TTailPrefetch* Prefetch = nullptr)
+                 TTailPrefetch* Prefetch = nullptr, TCharSet CharSet = DefaultTagCharSet)
 {
-    TTagUpdate Update(Values);
+    TTagUpdate Update(Values, CharSet);
     const auto PathOf = [&EntryOf](const auto& Item) -> const std::string& { return EntryOf(Item).Path; };
     TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), PathOf);
     for (auto&& Item : Items) {
