@@ -12,6 +12,8 @@ constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
                               "Files ending in .m3u, .m3u8 or .pls (in any case) are read as playlists;\n"
                               "every other file is listed as a dropped file is.\n"
                               "\n"
+                              "      --undo     take back the last update, without a window, and exit\n"
+                              "      --history  list the updates that can be taken back, and exit\n"
                               "  -h, --help     display this help and exit\n"
                               "      --version  output version information and exit\n";
 
@@ -45,6 +47,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     const QCommandLineOption VersionOption(QStringLiteral("version"));
     Parser.addOption(Help);
     Parser.addOption(VersionOption);
+    const QCommandLineOption UndoOption(QStringLiteral("undo"));
+    const QCommandLineOption HistoryOption(QStringLiteral("history"));
+    Parser.addOption(UndoOption);
+    Parser.addOption(HistoryOption);
 
     TCommandLine Line;
     if (!Parser.parse(List)) {
@@ -60,6 +66,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     if (Parser.isSet(VersionOption)) {
         Line.Output = Version;
         Line.ExitStatus = 0;
+        return Line;
+    }
+    if (Parser.isSet(UndoOption) || Parser.isSet(HistoryOption)) {
+        if (Parser.isSet(UndoOption) && Parser.isSet(HistoryOption)) {
+            Line.Error = "larkspur: --undo and --history cannot be given together\n";
+            Line.ExitStatus = 1;
+        } else if (!Parser.positionalArguments().isEmpty()) {
+            Line.Error = "larkspur: --undo and --history take no files\n";
+            Line.ExitStatus = 1;
+        } else {
+            Line.Journal = Parser.isSet(UndoOption) ? TJournalCommand::Undo : TJournalCommand::History;
+        }
         return Line;
     }
     for (const QString& File : Parser.positionalArguments())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JournalCommands.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ struct TCommandLine {
     std::string Error;  // for the error output
     // The file arguments in their order, as the bytes given.
     std::vector<std::string> Files;
+    // --undo or --history: the journal's command, run without a window.
+    std::optional<TJournalCommand> Journal;
 };
 
 // Reads the arguments (argv[0] is the program). Needs no application object

@@ -8,6 +8,7 @@
 #include <utility>
 
 class TID3TagV1;
+class TTrailerWriteWatcher;
 
 // What writing the tag into one file came to. A file error is no result: it
 // ends the run by exception.
@@ -19,18 +20,21 @@ struct TFileUpdate {
 };
 
 // The seven rows' values written into one file after another, through one
-// temporary tag component that this object owns.
+// temporary tag component that this object owns. A watcher, when given, hears
+// of each write before it is made (the undo journal).
 class TTagUpdate {
 public:
-    explicit TTagUpdate(const TPropertyValues& Values);
+    explicit TTagUpdate(const TPropertyValues& Values, TTrailerWriteWatcher* Watcher = nullptr);
     ~TTagUpdate();
     TTagUpdate(const TTagUpdate&) = delete;
     TTagUpdate& operator=(const TTagUpdate&) = delete;
 
     // Reads the file's own tag first (its track number decides how the
     // comment is cut, and its year and track stay when the new ones are
-    // refused), sets the values and writes. Throws EFOpenError for a file
-    // that exists but cannot be opened.
+    // refused), sets the values and writes. A file that already ends with the
+    // very 128 bytes is not written at all (not opened for writing, its mode
+    // and time untouched) and counts as updated. Throws EFOpenError for a
+    // file that exists but cannot be opened.
     TFileUpdate Update(const std::string& Path);
 
 private:
@@ -39,6 +43,7 @@ private:
     int FTrack;
     int FGenre;
     std::unique_ptr<TID3TagV1> FTag;
+    TTrailerWriteWatcher* FWatcher;
     bool FUpdated = false;
 };
 
@@ -51,11 +56,13 @@ private:
 // Given a prefetch pool, the paths of the items up to a bounded distance
 // ahead are offered to it before each file is updated, so that on a cold
 // cache the update finds the tails in memory; the updates are the same.
+//
+// A watcher, when given, hears of each write before it is made.
 template <class TItems, class TPathOf, class TReport>
 void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf, TReport&& Report,
-                 TTailPrefetch* Prefetch = nullptr)
+                 TTailPrefetch* Prefetch = nullptr, TTrailerWriteWatcher* Watcher = nullptr)
 {
-    TTagUpdate Update(Values);
+    TTagUpdate Update(Values, Watcher);
     TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), std::ref(PathOf));
     for (auto&& Item : Items) {
         Ahead.Ahead();

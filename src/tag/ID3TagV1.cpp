@@ -99,6 +99,7 @@ void TID3TagV1::SetGenre(int Value)
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
 {
+    FLoadedTrailer.clear();
     if (!IsMp3Name(FileName))
         return;
     TTrailerBytes trailer;
@@ -116,6 +117,8 @@ void TID3TagV1::LoadFromFile(const std::string& FileName)
         FComment.assign(fields.Comment);
         FTrack = fields.Track;
         FGenre = fields.Genre;
+        if (!IsEmpty())
+            FLoadedTrailer.assign(trailer.data(), trailer.size());
         break;
     }
     }
@@ -133,7 +136,17 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
+    WriteTrailer(FileName, nullptr);
+}
+
+void TID3TagV1::UpdateFile(const std::string& FileName, TTrailerWriteWatcher& Watcher)
+{
+    WriteTrailer(FileName, &Watcher);
+}
+
+void TID3TagV1::WriteTrailer(const std::string& FileName, TTrailerWriteWatcher* Watcher)
+{
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    if (WriteTrailerInto(FileName, trailer) == TTrailerWrite::Written && OnUpdate)
+    if (WriteTrailerInto(FileName, trailer, Watcher) == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/system/Component.h"
 
+class TTrailerWriteWatcher;
+
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
 // them, never re-encoded. Texts read from a file keep their raw field bytes
@@ -44,6 +46,13 @@ public:
     // appended after them). The file's mode is always put back, through the
     // open file, right after the write-open.
     void UpdateFile(const std::string& FileName);
+    // The same, telling Watcher what the write is about to do before it is
+    // done (tag/TrailerFile.h); an exception from it stops the write.
+    void UpdateFile(const std::string& FileName, TTrailerWriteWatcher& Watcher);
+
+    // The last 128 bytes the last LoadFromFile read from a file that holds a
+    // tag, byte for byte; empty when it read none.
+    const std::string& LoadedTrailer() const { return FLoadedTrailer; }
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -71,6 +80,8 @@ public:
     void SetGenre(int Value);
 
 private:
+    void WriteTrailer(const std::string& FileName, TTrailerWriteWatcher* Watcher);
+
     std::string FHeader;
     std::string FTitle;
     std::string FArtist;
@@ -79,4 +90,5 @@ private:
     std::string FComment;
     std::uint8_t FTrack = 0;
     std::uint8_t FGenre = 255;
+    std::string FLoadedTrailer;
 };

@@ -20,25 +20,35 @@ bool ReadLast(TFileStream& File, TTrailerBytes& Trailer)
 }
 
 // Writes the trailer into a file opened for writing; true when all of it was
-// written.
-bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
+// written. The watcher hears of the write before it is made.
+bool WriteOrRollBack(const std::string& Path, TFileStream& File, mode_t Mode, const TTrailerBytes& Trailer,
+                     TTrailerWriteWatcher* Watcher)
 {
     // The old trailer is read under the same exclusive lock, and at the same
     // length, as the write that follows: the choice between overwriting and
     // appending is made on the file as it is written, and the bytes kept are
     // exactly those the write replaces.
     TTrailerBytes old;
-    if (ReadLast(File, old) && HasTagHeader(old)) {
+    const bool hasLast = ReadLast(File, old);
+    const bool over = hasLast && HasTagHeader(old);
+    if (Watcher)
+        Watcher->Writing(Path, File, Mode, !over, hasLast ? &old : nullptr, Trailer);
+    if (over) {
         // Over the old trailer, where it was read. A write that stopped
         // part-way leaves no mixed trailer: the old bytes go back over the
         // part that was written (bytes the write has just reached, so
         // rewriting them needs nothing more).
         const std::int64_t at = File.SizeAtOpen() - static_cast<std::int64_t>(TrailerSize);
         const std::ptrdiff_t done = File.WriteAt(Trailer.data(), TrailerSize, at);
-        if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+        if (done == static_cast<std::ptrdiff_t>(TrailerSize)) {
+            if (Watcher)
+                Watcher->Written(true, File.SizeAtOpen());
             return true;
+        }
         if (done > 0)
             File.WriteAt(old.data(), static_cast<std::size_t>(done), at);
+        if (Watcher)
+            Watcher->Written(false, File.SizeAtOpen());
         return false;
     }
     // At the true end, after anything another program (one that takes no
@@ -47,13 +57,19 @@ bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
     // left the position; when other bytes follow them already, they stay,
     // and so does the partial trailer.
     const std::ptrdiff_t done = File.Append(Trailer.data(), TrailerSize);
-    if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+    if (done == static_cast<std::ptrdiff_t>(TrailerSize)) {
+        // Where the trailer ended up: the end may have moved since the open.
+        if (Watcher)
+            Watcher->Written(true, File.Size());
         return true;
+    }
     if (done > 0) {
         const std::int64_t end = File.Seek(0, TSeekOrigin::Current);
         if (end >= done && File.Size() == end)
             File.SetSize(end - done);
     }
+    if (Watcher)
+        Watcher->Written(false, File.Size());
     return false;
 }
 
@@ -67,7 +83,7 @@ TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer)
     return ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
 }
 
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer)
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer, TTrailerWriteWatcher* Watcher)
 {
     // The first open fails while anyone else has the file open through a
     // locking stream, before the mode is touched; it gives the mode and
@@ -75,18 +91,22 @@ TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Tra
     std::optional<TWritableAttributes> writable;
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t mode = 0;
     {
         auto first = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
         if (!first)
             return TTrailerWrite::NoFile;
         device = first->Device();
         inode = first->Inode();
+        mode = first->Mode();
         // A read-only file is made writable through this descriptor, which
         // stays open (its lock given up, so that the write-open can take its
         // own) until the mode is back: the mode goes back to this very file,
         // whatever the path names by then, also on an exception. A file the
         // owner may already write needs nothing.
         if ((first->Mode() & S_IWUSR) == 0) {
+            if (Watcher)
+                Watcher->ModeChanging(Path, *first);
             first->Unlock();
             writable.emplace(std::move(*first));
         }
@@ -102,7 +122,7 @@ TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Tra
     // names another file, is an open error, and nothing is written.
     if (!file || file->Device() != device || file->Inode() != inode)
         throw EFOpenError(Path);
-    const bool written = WriteOrRollBack(*file, Trailer);
+    const bool written = WriteOrRollBack(Path, *file, mode, Trailer, Watcher);
     // A close that fails can be a write that never reached the file.
     const bool closed = file->Close();
     return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;

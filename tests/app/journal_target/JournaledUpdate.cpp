@@ -1,0 +1,33 @@
+// One journaled update run over the files named, as the window's update
+// makes it, for the command-line tests of --undo and --history:
+// journal_update_target TITLE FILE...
+#include "core/RunJournal.h"
+#include "core/TagUpdate.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3) {
+        std::fputs("usage: journal_update_target TITLE FILE...\n", stderr);
+        return 2;
+    }
+    TPropertyValues values;
+    values[static_cast<std::size_t>(TPropertyRow::Title)] = argv[1];
+    values[static_cast<std::size_t>(TPropertyRow::Artist)] = "Command line";
+    const std::vector<std::string> files(argv + 2, argv + argc);
+    try {
+        TRunJournal journal;
+        UpdateFiles(
+            values, files, [](const std::string& Path) -> const std::string& { return Path; },
+            [](const std::string&, const std::string&, const TFileUpdate&) {}, nullptr, &journal);
+        journal.Finish();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
