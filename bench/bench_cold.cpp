@@ -380,7 +380,7 @@ void Floor(benchmark::State& State, TColdBench& Bench, int Threads, std::string_
 void Listing(benchmark::State& State, TColdBench& Bench, bool Prefetch, TCache Cache = TCache::Dropped)
 {
     ColdPasses(
-        State, Bench, [&] { Bench.Listing(Prefetch).lvFiles->Clear(); },
+        State, Bench, [&] { Bench.Listing(Prefetch).ClearEntries(); },
         [&]() -> std::string {
             TfrmMain& form = Bench.Listing(Prefetch);
             form.LoadM3UPlaylist(Bench.Files().M3U());

@@ -176,7 +176,7 @@ void ListInOneBatch(benchmark::State& State, TBench& Bench, long PeakKiB)
     TfrmMain& form = Bench.FormWith(0);
     for (auto _ : State) {
         State.PauseTiming();
-        form.lvFiles->Clear();
+        form.ClearEntries();
         State.ResumeTiming();
         Bench.List(form, FileCount);
     }
@@ -184,7 +184,7 @@ void ListInOneBatch(benchmark::State& State, TBench& Bench, long PeakKiB)
         form.lvFiles->Caption(FileCount - 1) !=
             "Artist " + Number(FileCount - 1) + " - Title of song " + Number(FileCount - 1))
         State.SkipWithError("the files were not listed by their tags");
-    form.lvFiles->Clear();
+    form.ClearEntries();
     SetEntries(State, FileCount);
 }
 
@@ -219,7 +219,7 @@ void DropFiles(benchmark::State& State, TBench& Bench)
     const QPointF at(100, 50);
     for (auto _ : State) {
         State.PauseTiming();
-        form.lvFiles->Clear();
+        form.ClearEntries();
         State.ResumeTiming();
         // As the desktop delivers it: the drag enters, then drops.
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -232,7 +232,7 @@ void DropFiles(benchmark::State& State, TBench& Bench)
         form.lvFiles->Caption(FileCount - 1) !=
             "Artist " + Number(FileCount - 1) + " - Title of song " + Number(FileCount - 1))
         State.SkipWithError("the dropped files were not listed by their tags");
-    form.lvFiles->Clear();
+    form.ClearEntries();
     SetEntries(State, FileCount);
 }
 

@@ -86,7 +86,7 @@ void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& 
     try {
         for (auto _ : State) {
             State.PauseTiming();
-            Form.lvFiles->Clear();
+            Form.ClearEntries();
             State.ResumeTiming();
             const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             Form.LoadDirectory(Folder.Path());
@@ -100,7 +100,7 @@ void LoadDirectory(benchmark::State& State, TfrmMain& Form, const TBenchFolder& 
     if (Form.lvFiles->Count() != FileCount || Form.EntryPath(0) != Folder.Files().front() ||
         Form.EntryPath(last) != Folder.Files().back() || Form.lvFiles->Caption(last) != "Artist 099999 - Song 099999")
         State.SkipWithError("the folder was not listed in order by the files' tags");
-    Form.lvFiles->Clear();
+    Form.ClearEntries();
     SetEntries(State, FileCount);
     State.counters["process_cpu_us_per_file"] = 1e6 * cpu / static_cast<double>(State.iterations()) /
         static_cast<double>(FileCount);

@@ -101,7 +101,7 @@ void LoadPlaylist(benchmark::State& State, TfrmMain& Form, const std::string& Pa
     try {
         for (auto _ : State) {
             State.PauseTiming();
-            Form.lvFiles->Clear();
+            Form.ClearEntries();
             State.ResumeTiming();
             if (Kind == TKind::M3U)
                 Form.LoadM3UPlaylist(Path);

@@ -39,6 +39,7 @@
 
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
+#include "core/FileEntries.h"
 #include "core/RunJournal.h"
 #include "core/TagUpdate.h"
 #include "core/TakeBack.h"
@@ -173,10 +174,14 @@ void Undo(benchmark::State& State, const std::vector<std::string>& Paths, const 
         TPropertyValues values;
         values[static_cast<std::size_t>(TPropertyRow::Title)] = PassTitle();
         try {
+            std::vector<TFileEntry> entries;
+            TID3TagV1 tag(nullptr);
+            for (const std::string& path : Paths)
+                entries.push_back(ListFileEntry(tag, path));
             TRunJournal journal;
             UpdateFiles(
-                values, Paths, [](const std::string& Path) -> const std::string& { return Path; },
-                [](const std::string&, const std::string&, const TFileUpdate&) {}, nullptr, &journal);
+                values, entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
+                [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, &journal);
             journal.Finish();
         } catch (const std::exception& e) {
             State.SkipWithError(e.what());

@@ -1,12 +1,12 @@
-// The M3U line splitter and the pairing of information and entry lines.
+// The M3U line splitter and the choice of entry lines.
 //
 // Properties: lines are views into the text, in order, and hold no line end
 // or zero byte; together they hold every other byte before the first zero
 // byte, in order; there is one line per line end (CR LF counting once) plus
 // one for an unended last line; ending each line with LF and splitting again
 // gives the same lines; a file reads back as its text. The entries are the
-// non-empty second lines of the pairs after an exact "#EXTM3U" header, each
-// the very view of its line; a resolved entry holds no "\" and ends with the
+// lines that are neither empty nor start with "#", after a UTF-8 byte order
+// mark at the very start, each the very view of its line; a resolved entry holds no "\" and ends with the
 // entry, and a rooted or network entry is taken as it is, also from a
 // playlist on a network path.
 #include "core/M3UEntries.h"
@@ -84,26 +84,22 @@ void CheckLines(std::string_view Text, const std::vector<std::string_view>& Line
     FUZZ_CHECK(Split(lineFeeds) == Lines);
 }
 
-void CheckEntries(std::string_view Text, const std::vector<std::string_view>& Lines)
+void CheckEntries(std::string_view Text)
 {
     std::vector<std::string_view> entries;
     for (const std::string_view entry : TM3UEntries(Text))
         entries.push_back(entry);
+    // The very views of the entry lines, in order.
+    const std::string_view bom = "\xEF\xBB\xBF";
     std::vector<std::string_view> expected;
-    if (!Lines.empty() && Lines[0] == "#EXTM3U")
-        for (std::size_t i = 2; i < Lines.size(); i += 2)
-            if (!Lines[i].empty())
-                expected.push_back(Lines[i]);
-    FUZZ_CHECK(entries == expected);
+    for (const std::string_view line : Split(Text.starts_with(bom) ? Text.substr(bom.size()) : Text))
+        if (!line.empty() && line.front() != '#')
+            expected.push_back(line);
+    FUZZ_CHECK(entries.size() == expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        FUZZ_CHECK(entries[i].data() == expected[i].data() && entries[i].size() == expected[i].size());
 
-    std::size_t line = 2;
     for (const std::string_view entry : entries) {
-        // Each entry is a view of its own line, in order.
-        while (line < Lines.size() && Lines[line].data() != entry.data())
-            line += 2;
-        FUZZ_CHECK(line < Lines.size() && Lines[line].size() == entry.size());
-        line += 2;
-
         std::string slashes(entry);
         std::replace(slashes.begin(), slashes.end(), '\\', '/');
         const std::optional<std::string> path = ResolveEntryPath(entry, Playlist);
@@ -132,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::vector<std::string_view> lines = Split(text);
     CheckLines(text, lines);
     FUZZ_CHECK(LoadTextFile(TScratchFolder::Get().Write("list.m3u", text)) == text);
-    CheckEntries(text, lines);
+    CheckEntries(text);
     return 0;
 }

@@ -160,6 +160,7 @@ void TfrmMain::ConnectEvents()
     imgUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(imgUpdate, &QWidget::customContextMenuRequested, this,
             [this] { Dispatch([this] { imgUpdateContextMenu(imgUpdate); }); });
+    lvFiles->SetCaptionSource([this](int Item) -> const std::string& { return FEntries.At(Item).Caption; });
     lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) {
         lvFilesChange(Sender, Item, Change);
     };
@@ -255,6 +256,8 @@ void TfrmMain::FormDestroy()
 {
     DragAcceptFiles(false);
     FPrefetch.reset(); // the reads in flight finish, the names queued are dropped
+    // The entries go before the list view does: from here on it shows none.
+    lvFiles->SetCaptionSource({});
 }
 
 void TfrmMain::imgLoadClick(TImage*)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/JournalHistory.h"
+#include "core/FileEntries.h"
 #include "platform/system/Component.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListView.h"
@@ -75,8 +76,12 @@ public:
     void miLoadDirectoryMeasureItem(TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height);
     void miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected);
 
-    // The file list.
+    // The file list. Its entries are the window's data (FileEntries()):
+    // the list view shows their captions.
     void AddFileEntry(TID3TagV1& Tag, std::string Path);
+    void AddEntry(TFileEntry Entry);
+    void SetEntryCaption(int Item, const std::string& Caption);
+    void ClearEntries();
     void SelectAllFiles();
     void UnselectAllFiles();
     void btnCheckAllClick(TImage* Sender);
@@ -87,7 +92,8 @@ public:
     void lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
     void WMDropFiles(TForm* Sender, const std::vector<std::string>& Names);
 
-    // The full path of a file entry.
+    // The file entries, and the full path of one.
+    const TFileEntries& FileEntries() const { return FEntries; }
     const std::string& EntryPath(int Item) const;
 
     // The open dialog and the playlist readers.
@@ -141,6 +147,9 @@ public:
     std::unique_ptr<TTailPrefetch> FPrefetch;
 
 private:
+    // What each entry of the file list was listed from, in list order.
+    TFileEntries FEntries;
+
     // Window creation, step by step.
     void CreateControls();
     void LayOutControls();

@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
-#include "core/FileCaption.h"
+#include "core/FileEntries.h"
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
@@ -16,16 +16,31 @@
 
 const std::string& TfrmMain::EntryPath(int Item) const
 {
-    return lvFiles->SubItems(Item).at(0);
+    return FEntries.At(Item).Path;
 }
 
 void TfrmMain::AddFileEntry(TID3TagV1& Tag, std::string Path)
 {
-    // The caption first: the path then moves into the entry.
-    std::string Caption = ReadFileCaption(Tag, Path);
-    std::vector<std::string> SubItems;
-    SubItems.push_back(std::move(Path));
-    lvFiles->AddItem(std::move(Caption), std::move(SubItems));
+    AddEntry(ListFileEntry(Tag, std::move(Path)));
+}
+
+void TfrmMain::AddEntry(TFileEntry Entry)
+{
+    // The entry first: the list reads its caption from there.
+    FEntries.Add(std::move(Entry));
+    lvFiles->AddItem({});
+}
+
+void TfrmMain::SetEntryCaption(int Item, const std::string& Caption)
+{
+    if (FEntries.SetCaption(Item, Caption))
+        lvFiles->CaptionChanged(Item);
+}
+
+void TfrmMain::ClearEntries()
+{
+    lvFiles->Clear(); // reports no change of its own
+    FEntries.Clear();
 }
 
 void TfrmMain::SelectAllFiles()

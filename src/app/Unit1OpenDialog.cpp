@@ -12,8 +12,9 @@
 
 namespace {
 
-// The dialog's filters, numbered from 1 in this order.
-constexpr const char* OpenFilter = "MP3 Files|*.mp3|M3U Playlists|*.m3u|PLS Playlists|*.pls";
+// The dialog's filters, numbered from 1 in this order. M3U8 playlists are
+// M3U playlists in UTF-8 and are read by the same reader.
+constexpr const char* OpenFilter = "MP3 Files|*.mp3|M3U Playlists|*.m3u;*.m3u8|PLS Playlists|*.pls";
 enum TOpenFilter : int { Mp3Files = 1, M3UPlaylists = 2, PLSPlaylists = 3 };
 
 } // namespace
@@ -24,7 +25,7 @@ void TfrmMain::AskMergePlaylists()
     // appends to the old one.
     if (AskYesNo("Merge playlists?") == TModalResult::No) {
         const bool HadSelection = lvFiles->SelCount() > 0;
-        lvFiles->Clear(); // reports no change of its own
+        ClearEntries(); // reports no change of its own
         // The selected entries went with the list: run the selection handling
         // as a deselection would, so that the update picture is disabled.
         if (HadSelection)

@@ -5,6 +5,7 @@
 #include "platform/ui/ListView.h"
 
 #include <string>
+#include <utility>
 
 void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
 {
@@ -12,16 +13,12 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     // entry is added.
     const TM3UPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile(
-        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); },
-        FPrefetch.get());
+    Playlist.ForEachFile([this](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get());
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
 {
     const TPLSPlaylist Playlist(PlaylistPath);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile(
-        [this](const std::string& Path, const std::string& Caption) { lvFiles->AddItem(Caption, {Path}); },
-        FPrefetch.get());
+    Playlist.ForEachFile([this](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get());
 }

@@ -29,7 +29,7 @@ void TfrmMain::idtTagLoad(TComponent*)
         }
         // "Artist - Title", or the file name when the file had no tag.
         if (const int First = lvFiles->Selected(); First >= 0)
-            lvFiles->SetCaption(First, FileCaption(*idtTag, EntryPath(First)));
+            SetEntryCaption(First, FileCaption(*idtTag, EntryPath(First)));
     }
     imgUpdate->SetEnabled(true);
 }

@@ -34,8 +34,7 @@ void TfrmMain::imgUpdateContextMenu(TImage*)
     // Over the update picture, as the load menu opens over the load picture.
     const QPoint Corner(imgUpdate->x(), imgUpdate->y() - imgUpdate->height() - 4);
     const QPoint FarCorner(imgUpdate->x() + imgUpdate->width(), imgUpdate->y() + imgUpdate->height());
-    pmUpdate->Popup(pnlEdit->mapToGlobal(Corner),
-                    QSize(FarCorner.x() - Corner.x(), FarCorner.y() - Corner.y()));
+    pmUpdate->Popup(pnlEdit->mapToGlobal(Corner), QSize(FarCorner.x() - Corner.x(), FarCorner.y() - Corner.y()));
 }
 
 void TfrmMain::miUndoUpdateMeasureItem(TMenuItem*, TCanvas*, int& Width, int& Height)
@@ -72,7 +71,7 @@ void TfrmMain::TakeBackUpdate(TTakeBackWay Way)
             for (int Item = 0; Item < Count; ++Item) {
                 const std::string& Path = EntryPath(Item);
                 if (Changed.contains(Path))
-                    lvFiles->SetCaption(Item, ReadFileCaption(Tag, Path));
+                    SetEntryCaption(Item, ReadFileCaption(Tag, Path));
             }
         }
     }

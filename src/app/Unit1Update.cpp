@@ -27,11 +27,11 @@ void TfrmMain::btnSaveFileClick(TImage*)
     auto Selected = std::views::iota(0, lvFiles->Count()) |
         std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
     UpdateFiles(
-        Values, Selected, [this](int Item) -> const std::string& { return EntryPath(Item); },
+        Values, Selected, [this](int Item) -> const TFileEntry& { return FEntries.At(Item); },
         [this](int Item, const std::string& Path, const TFileUpdate& Result) {
             FTagUpdated = Result.Outcome == TUpdateOutcome::Updated;
             if (FTagUpdated)
-                lvFiles->SetCaption(Item, Result.Caption);
+                SetEntryCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
         },

@@ -1,5 +1,6 @@
 #include "core/FolderFiles.h"
 
+#include "core/LinkRule.h"
 #include "tag/Mp3Name.h"
 
 #include <algorithm>
@@ -18,35 +19,45 @@
 
 namespace {
 
-struct TCloseFolder {
-    void operator()(DIR* Folder) const { ::closedir(Folder); }
+// A file descriptor owned by the walk.
+class THandle {
+public:
+    THandle() = default;
+    explicit THandle(int Fd) : FFd(Fd) {}
+    ~THandle() { Reset(); }
+    THandle(THandle&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
+    THandle& operator=(THandle&& Other) noexcept
+    {
+        if (this != &Other) {
+            Reset();
+            FFd = std::exchange(Other.FFd, -1);
+        }
+        return *this;
+    }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+
+    int Get() const { return FFd; }
+    explicit operator bool() const { return FFd >= 0; }
+    void Reset()
+    {
+        if (FFd >= 0)
+            ::close(std::exchange(FFd, -1));
+    }
+
+private:
+    int FFd = -1;
 };
-using TOpenFolder = std::unique_ptr<DIR, TCloseFolder>;
 
-// Opens a folder for reading; null when it cannot be read. Flags adds
-// O_NOFOLLOW for subfolders. A folder whose names can be read but which
+// Opens a folder for reading; an empty handle when it cannot be read. Flags
+// adds O_NOFOLLOW for subfolders. A folder whose names can be read but which
 // cannot be entered counts as unreadable: none of its files could be opened.
-TOpenFolder OpenFolder(int Parent, const char* Name, int Flags)
+THandle OpenFolder(int Parent, const char* Name, int Flags)
 {
-    const int Fd = ::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags);
-    if (Fd < 0)
-        return nullptr;
-    if (::faccessat(Fd, ".", X_OK, AT_EACCESS) != 0) {
-        ::close(Fd);
-        return nullptr;
-    }
-    DIR* Folder = ::fdopendir(Fd);
-    if (!Folder) {
-        ::close(Fd);
-        return nullptr;
-    }
-    return TOpenFolder(Folder);
-}
-
-bool LinksToRegularFile(int FolderFd, const char* Name)
-{
-    struct stat Target {};
-    return ::fstatat(FolderFd, Name, &Target, 0) == 0 && S_ISREG(Target.st_mode);
+    THandle Folder(::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags));
+    if (Folder && ::faccessat(Folder.Get(), ".", X_OK, AT_EACCESS) != 0)
+        Folder.Reset();
+    return Folder;
 }
 
 // Where the walk puts what it finds. A sink gives out the place for each file
@@ -74,16 +85,23 @@ private:
     std::vector<std::string>& FFiles;
 };
 
-// Appends the folder's MP3 files and those of its subfolders under Prefix (the
-// folder's path ending in "/"). Each entry is sorted by its key: a file by its
-// name, a subfolder by its name and "/", as the full paths below it begin.
-// That keeps the whole list in byte order of the full paths: every path below
-// a subfolder begins with its key, and a file's name, holding no "/", can
-// never fall between two of them. The keys lie one after another in one
-// string, so that a folder of many files costs no allocation per entry.
-template <class TSink>
-void Walk(DIR* Folder, std::string& Prefix, TSink& Sink)
-{
+// How many folders from the top down stay open while the walk is below them.
+// Deeper folders are closed when the walk goes into one of their subfolders
+// and opened again through the subfolder's ".." when it comes back, so that a
+// tree of any depth is walked with at most this many folders open, however
+// low the limit of open files is.
+constexpr std::size_t HeldLevels = 32;
+
+// One folder on the walk's way down: its entries, read whole and sorted, and
+// how far the walk has come through them.
+//
+// Each entry is sorted by its key: a file by its name, a subfolder by its name
+// and "/", as the full paths below it begin. That keeps the whole list in byte
+// order of the full paths: every path below a subfolder begins with its key,
+// and a file's name, holding no "/", can never fall between two of them. The
+// keys lie one after another in one string, so that a folder of many files
+// costs no allocation per entry.
+struct TLevel {
     struct TKey {
         std::size_t Offset, Length;
         bool Subfolder;
@@ -92,72 +110,145 @@ void Walk(DIR* Folder, std::string& Prefix, TSink& Sink)
         // end here.
         std::uint64_t Head;
     };
-    const int Fd = ::dirfd(Folder);
+
+    std::string_view KeyOf(const TKey& Key) const { return std::string_view(Names).substr(Key.Offset, Key.Length); }
+
+    THandle Folder; // empty while the walk is below a deep folder, or when it was lost
     std::string Names;
     std::vector<TKey> Keys;
-    std::size_t FileCount = 0;
-    while (const dirent* Entry = ::readdir(Folder)) {
-        if (!Sink.Going())
-            return;
-        const char* Name = Entry->d_name;
-        if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
-            continue;
-        const TFolderEntry Kind = FolderEntryKind(Fd, Name, Entry->d_type);
-        if (Kind == TFolderEntry::Skipped)
-            continue;
-        const bool Subfolder = Kind == TFolderEntry::Subfolder;
-        const std::size_t Length = std::strlen(Name);
-        const std::size_t Offset = Names.size();
-        Names.append(Name, Length);
-        if (Subfolder)
-            Names += '/';
-        std::uint64_t Head = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            Head = Head << 8 | (Offset + i < Names.size() ? static_cast<unsigned char>(Names[Offset + i]) : 0u);
-        Keys.push_back({Offset, Names.size() - Offset, Subfolder, Head});
-        FileCount += Subfolder ? 0 : 1;
-    }
-    const auto KeyOf = [&Names](const TKey& Key) { return std::string_view(Names).substr(Key.Offset, Key.Length); };
-    // As unsigned bytes, as std::string_view compares.
-    std::sort(Keys.begin(), Keys.end(),
-              [&](const TKey& A, const TKey& B) { return A.Head != B.Head ? A.Head < B.Head : KeyOf(A) < KeyOf(B); });
+    std::size_t Next = 0;         // the first key not taken yet
+    std::size_t PrefixLength = 0; // of the folder's path ending in "/"
+    dev_t Device = 0;             // which folder it is, for a deep one
+    ino_t Inode = 0;
+};
 
+// Reads the whole of the open folder into Level, sorted; false when the sink
+// says to stop. Buffer holds the folder entries as the kernel gives them.
+template <class TSink>
+bool ReadFolder(TLevel& Level, std::vector<char>& Buffer, TSink& Sink)
+{
+    const int Fd = Level.Folder.Get();
+    Level.Names.clear();
+    Level.Keys.clear();
+    Level.Next = 0;
+    std::size_t FileCount = 0;
+    for (;;) {
+        const ssize_t Got = ::getdents64(Fd, Buffer.data(), Buffer.size());
+        if (Got <= 0)
+            break; // the end, or an error: what was read is the folder
+        for (ssize_t At = 0; At < Got;) {
+            const auto* Entry = reinterpret_cast<const dirent64*>(Buffer.data() + At);
+            At += Entry->d_reclen;
+            if (!Sink.Going())
+                return false;
+            const char* Name = Entry->d_name;
+            if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
+                continue;
+            const TFolderEntry Kind = FolderEntryKind(Fd, Name, Entry->d_type);
+            if (Kind == TFolderEntry::Skipped)
+                continue;
+            const bool Subfolder = Kind == TFolderEntry::Subfolder;
+            const std::size_t Length = std::strlen(Name);
+            const std::size_t Offset = Level.Names.size();
+            Level.Names.append(Name, Length);
+            if (Subfolder)
+                Level.Names += '/';
+            std::uint64_t Head = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                Head = Head << 8 |
+                    (Offset + i < Level.Names.size() ? static_cast<unsigned char>(Level.Names[Offset + i]) : 0u);
+            Level.Keys.push_back({Offset, Level.Names.size() - Offset, Subfolder, Head});
+            FileCount += Subfolder ? 0 : 1;
+        }
+    }
+    // As unsigned bytes, as std::string_view compares.
+    std::sort(Level.Keys.begin(), Level.Keys.end(), [&Level](const TLevel::TKey& A, const TLevel::TKey& B) {
+        return A.Head != B.Head ? A.Head < B.Head : Level.KeyOf(A) < Level.KeyOf(B);
+    });
     Sink.Expect(FileCount);
-    const std::size_t Length = Prefix.size();
-    for (const TKey& Key : Keys) {
+    return true;
+}
+
+// The walk of a folder given by its path, into Sink: each folder's files and
+// those of its subfolders, in key order, under the folder's path. The levels
+// of the way down are kept on a stack of their own rather than the call
+// stack, so that no depth of tree is too deep.
+template <class TSink>
+void WalkFolder(std::string_view Folder, TSink& Sink)
+{
+    std::string Prefix(Folder);
+    std::vector<TLevel> Levels(1);
+    Levels[0].Folder = OpenFolder(AT_FDCWD, Prefix.c_str(), 0);
+    if (!Levels[0].Folder)
+        return;
+    if (!Prefix.ends_with('/'))
+        Prefix += '/';
+    Levels[0].PrefixLength = Prefix.size();
+    std::vector<char> Buffer(64 * 1024);
+    if (!ReadFolder(Levels[0], Buffer, Sink))
+        return;
+
+    std::size_t Depth = 0; // Levels[Depth] is the folder the walk is in
+    std::string Name;
+    for (;;) {
+        TLevel& Level = Levels[Depth];
+        if (Level.Next == Level.Keys.size()) {
+            Sink.Handed();
+            if (Depth == 0)
+                return;
+            // Back up. A deep parent is opened again through "..", which must
+            // be the folder that was left: one moved meanwhile is lost, and
+            // its subfolders not taken yet with it.
+            TLevel& Parent = Levels[Depth - 1];
+            if (!Parent.Folder && Level.Folder) {
+                THandle Up = OpenFolder(Level.Folder.Get(), "..", 0);
+                struct stat Status {};
+                if (Up && ::fstat(Up.Get(), &Status) == 0 && Status.st_dev == Parent.Device &&
+                    Status.st_ino == Parent.Inode)
+                    Parent.Folder = std::move(Up);
+            }
+            Level.Folder.Reset();
+            --Depth;
+            Prefix.resize(Parent.PrefixLength);
+            continue;
+        }
+        const TLevel::TKey Key = Level.Keys[Level.Next++];
         if (!Key.Subfolder) {
             std::string& Path = Sink.Add();
-            Path.reserve(Length + Key.Length);
-            Path.append(Prefix).append(KeyOf(Key));
+            Path.reserve(Prefix.size() + Key.Length);
+            Path.append(Prefix).append(Level.KeyOf(Key));
             continue;
         }
         Sink.Handed();
         if (!Sink.Going())
             return;
-        const std::string Name(Names, Key.Offset, Key.Length - 1);
+        if (!Level.Folder)
+            continue; // lost: moved away during the walk
+        Name.assign(Level.Names, Key.Offset, Key.Length - 1);
         // Not a link (O_NOFOLLOW), and gone or unreadable by now: left out.
-        const TOpenFolder Subfolder = OpenFolder(Fd, Name.c_str(), O_NOFOLLOW);
+        THandle Subfolder = OpenFolder(Level.Folder.Get(), Name.c_str(), O_NOFOLLOW);
         if (!Subfolder)
             continue;
-        Prefix.append(KeyOf(Key));
-        Walk(Subfolder.get(), Prefix, Sink);
-        Prefix.resize(Length);
+        const std::size_t Below = Depth + 1;
+        if (Levels.size() == Below)
+            Levels.emplace_back(); // a level's buffers are kept for the next folder as deep
+        TLevel& Child = Levels[Below];
+        if (Below >= HeldLevels) {
+            struct stat Status {};
+            if (::fstat(Subfolder.Get(), &Status) != 0)
+                continue;
+            Child.Device = Status.st_dev;
+            Child.Inode = Status.st_ino;
+        }
+        Child.Folder = std::move(Subfolder);
+        Prefix.append(Levels[Depth].KeyOf(Key));
+        Child.PrefixLength = Prefix.size();
+        if (Depth >= HeldLevels)
+            Levels[Depth].Folder.Reset(); // opened again through the child's ".."
+        Depth = Below;
+        if (!ReadFolder(Child, Buffer, Sink))
+            return;
     }
-    Sink.Handed();
-}
-
-// The walk of a folder given by its path, into Sink.
-template <class TSink>
-void WalkFolder(std::string_view Folder, TSink& Sink)
-{
-    const std::string Path(Folder);
-    const TOpenFolder Top = OpenFolder(AT_FDCWD, Path.c_str(), 0);
-    if (!Top)
-        return;
-    std::string Prefix = Path;
-    if (!Prefix.ends_with('/'))
-        Prefix += '/';
-    Walk(Top.get(), Prefix, Sink);
 }
 
 } // namespace
@@ -178,7 +269,7 @@ TFolderEntry FolderEntryKind(int FolderFd, const char* Name, unsigned char Type)
     case DT_REG: return IsMp3Name(Name) ? TFolderEntry::Mp3File : TFolderEntry::Skipped;
     case DT_LNK:
         // The name first: the link is only followed for a name that counts.
-        return IsMp3Name(Name) && LinksToRegularFile(FolderFd, Name) ? TFolderEntry::Mp3File : TFolderEntry::Skipped;
+        return IsMp3Name(Name) && LinkLeadsToMp3File(FolderFd, Name) ? TFolderEntry::Mp3File : TFolderEntry::Skipped;
     default: return TFolderEntry::Skipped;
     }
 }

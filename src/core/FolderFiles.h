@@ -15,14 +15,17 @@
 // UTF-8 included), in byte order of the whole path ("a-b.mp3" before
 // "a/b.mp3", as '-' is below '/').
 //
-// A symbolic link to a regular file is listed under its own name, as the
-// file manager and the open dialog show it; a link to a folder is not
-// followed, so no walk can loop. The folder given is opened even when it is a
-// link: the user chose it. Folders that cannot be read or entered, and
-// folders removed during the walk, are left out without a word; FIFOs, sockets and devices
-// are never listed, whatever their names.
+// A symbolic link is listed under its own name, as the file manager and the
+// open dialog show it, only when it leads to an MP3 file (core/LinkRule.h);
+// a link to a folder is not followed, so no walk can loop. The folder given is
+// opened even when it is a link: the user chose it. Folders that cannot be
+// read or entered, and folders removed or moved away during the walk, are left
+// out without a word; FIFOs, sockets and devices are never listed, whatever
+// their names.
 //
-// Holds one open folder per level of depth while it walks.
+// Each folder is read whole before the walk goes into its subfolders, and
+// only the top few levels stay open below them, so that trees deeper than the
+// limit of open files are walked completely.
 std::vector<std::string> FolderMp3Files(std::string_view Folder);
 
 // The same walk on a thread of its own, so that a reader can take each file

@@ -183,8 +183,8 @@ std::string TJournalFolder::ReadRun(std::string_view Name) const
     }
 }
 
-void TJournalFolder::ReadRunEnds(std::string_view Name, std::size_t HeadBytes, std::size_t TailBytes,
-                                 std::string& Head, std::string& Tail) const
+void TJournalFolder::ReadRunEnds(std::string_view Name, std::size_t HeadBytes, std::size_t TailBytes, std::string& Head,
+                                 std::string& Tail) const
 {
     const TOwnedFd fd = OpenRun(Name, O_RDONLY);
     struct stat st {};
@@ -240,8 +240,7 @@ void WriteWhole(int Fd, std::int64_t Keep, std::string_view Bytes, std::string_v
         if (n <= 0) {
             const std::string reason = n < 0 ? Reason() : "nothing was written";
             // No half record stays behind to be taken for damage.
-            if (::ftruncate(Fd, Keep) != 0) {
-            }
+            if (::ftruncate(Fd, Keep) != 0) {}
             throw EJournalError("Cannot write the undo journal file " + std::string(Folder) + "/" + std::string(Name) +
                                 ": " + reason);
         }

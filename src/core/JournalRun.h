@@ -19,17 +19,17 @@ struct TJournaledFile {
     // Only the coming mode change was recorded: the run was stopped before
     // it wrote the file.
     bool ModeOnly = true;
-    bool Appended = false;     // the trailer went after the old end
-    std::int64_t OldSize = 0;  // the length before the write
-    std::string OldTail;       // the last 128 bytes before the write; empty when unknown
-    std::string NewTrailer;    // the 128 bytes the run wrote
-    std::int64_t NewSize = 0;  // the length after the write
-    bool Written = false;      // the write was recorded as done
+    bool Appended = false;    // the trailer went after the old end
+    std::int64_t OldSize = 0; // the length before the write
+    std::string OldTail;      // the last 128 bytes before the write; empty when unknown
+    std::string NewTrailer;   // the 128 bytes the run wrote
+    std::int64_t NewSize = 0; // the length after the write
+    bool Written = false;     // the write was recorded as done
 };
 
 struct TJournalRun {
-    std::string Name;         // the file's name in the journal folder
-    std::uint64_t Stamp = 0;  // when the run began, ns since the epoch
+    std::string Name;        // the file's name in the journal folder
+    std::uint64_t Stamp = 0; // when the run began, ns since the epoch
     std::vector<TJournaledFile> Files;
     bool Undone = false;
     std::uint64_t StateStamp = 0; // when it was last undone or redone (0: never)

@@ -1,22 +1,25 @@
 #include "core/M3UEntries.h"
 
-TM3UEntries::iterator TM3UEntries::begin() const
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::string_view TM3UEntries::WithoutByteOrderMark(std::string_view Text)
 {
-    TTextLines::iterator line = FLines.begin();
-    if (line == FLines.end() || *line != "#EXTM3U")
-        return iterator();
-    return iterator(++line);
+    if (Text.starts_with(Utf8ByteOrderMark))
+        Text.remove_prefix(Utf8ByteOrderMark.size());
+    return Text;
 }
 
-void TM3UEntries::iterator::Advance()
+void TM3UEntries::iterator::SkipOtherLines()
 {
+    // Empty lines, and comments and directives, name no file.
     while (FLine != std::default_sentinel) {
-        if (++FLine == std::default_sentinel)
-            break; // an information line without its entry line
-        FEntry = *FLine;
-        ++FLine;
-        if (!FEntry.empty())
+        const std::string_view line = *FLine;
+        if (!line.empty() && line.front() != '#')
             return;
+        ++FLine;
     }
-    FDone = true;
 }

@@ -1,6 +1,7 @@
 #include "core/Playlists.h"
 
 #include "core/FileCaption.h"
+#include "core/LinkRule.h"
 #include "core/M3UEntries.h"
 #include "core/PlsEntries.h"
 #include "core/ResolveEntryPath.h"
@@ -60,10 +61,14 @@ public:
 private:
     void Read(const std::string& Path)
     {
+        // A link is listed only when it leads to an MP3 file; checked at the
+        // read, the nearest to it, as entries resolved ahead may wait.
+        if (!FoundNameMayBeListed(Path))
+            return;
         FRead = false;
-        const std::string Caption = ReadFileCaption(FTag, Path);
+        std::string Caption = ReadFileCaption(FTag, Path);
         if (FRead)
-            FList(Path, Caption);
+            FList(TFileEntry{Path, FTag.LoadedFile(), std::move(Caption)});
     }
 
     const std::string& FPlaylistPath;

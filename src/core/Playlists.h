@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileEntries.h"
 #include "platform/system/IniFile.h"
 
 #include <functional>
@@ -11,7 +12,8 @@ class TTailPrefetch;
 // the playlist's folder, kept when its name ends in ".mp3" (any case) and it
 // names an existing file, and handed on with its caption as the file list
 // shows it. Playlists list MP3 files only, so that a playlist from elsewhere
-// cannot put other files ("../.bashrc") under the update. A file that exists
+// cannot put other files ("../.bashrc") under the update; an entry that is a
+// symbolic link only when it leads to an MP3 file (core/LinkRule.h). A file that exists
 // but cannot be opened ends the read with EFOpenError, as listing it would.
 //
 // Files are handed on one at a time rather than gathered, so that a long
@@ -21,9 +23,11 @@ class TTailPrefetch;
 // their reads and offered to the pool, so that on a cold cache the reads find
 // the tails in memory. The reads, their order and what they hand on are the
 // same with the pool and without it.
-using TListFile = std::function<void(const std::string& Path, const std::string& Caption)>;
+//
+// Each file comes as its entry: path, the identity of the file read, caption.
+using TListFile = std::function<void(TFileEntry Entry)>;
 
-// An extended M3U playlist, read whole when it is made: a playlist that is
+// An M3U or M3U8 playlist, read whole when it is made: a playlist that is
 // missing or cannot be opened throws before any file is handed on.
 class TM3UPlaylist {
 public:

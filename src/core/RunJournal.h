@@ -55,11 +55,11 @@ private:
     std::optional<TJournalFolder> FFolder;
     TOwnedFd FFile;
     std::string FName;
-    std::int64_t FSize = 0;    // bytes in the run file
-    std::string FPending;      // records not written yet
-    std::uint32_t FFiles = 0;  // files recorded
+    std::int64_t FSize = 0;         // bytes in the run file
+    std::string FPending;           // records not written yet
+    std::uint32_t FFiles = 0;       // files recorded
     std::int64_t FExpectedSize = 0; // the last file's length after its write, as recorded
-    bool FModeOpen = false;    // the last file so far has only its mode record
-    std::string FLastPath;     // its path, for the file record that follows
+    bool FModeOpen = false;         // the last file so far has only its mode record
+    std::string FLastPath;          // its path, for the file record that follows
     std::string FCurrentFolder;
 };

@@ -20,9 +20,9 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TTrailerWriteWatcher* Watc
 
 TTagUpdate::~TTagUpdate() = default;
 
-TFileUpdate TTagUpdate::Update(const std::string& Path)
+TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
-    FTag->LoadFromFile(Path);
+    FTag->LoadFromFile(Path, Listed);
     FTag->SetTitle(RowValue(FValues, TPropertyRow::Title));
     FTag->SetArtist(RowValue(FValues, TPropertyRow::Artist));
     FTag->SetAlbum(RowValue(FValues, TPropertyRow::Album));
@@ -36,9 +36,9 @@ TFileUpdate TTagUpdate::Update(const std::string& Path)
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
     FUpdated = false;
     if (FWatcher)
-        FTag->UpdateFile(Path, *FWatcher);
+        FTag->UpdateFile(Path, Listed, *FWatcher);
     else
-        FTag->UpdateFile(Path);
+        FTag->UpdateFile(Path, Listed);
     if (!FUpdated)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileEntries.h"
 #include "core/PropertyRows.h"
 #include "platform/system/PrefetchAhead.h"
 
@@ -31,11 +32,14 @@ public:
 
     // Reads the file's own tag first (its track number decides how the
     // comment is cut, and its year and track stay when the new ones are
-    // refused), sets the values and writes. A file that already ends with the
-    // very 128 bytes is not written at all (not opened for writing, its mode
-    // and time untouched) and counts as updated. Throws EFOpenError for a
-    // file that exists but cannot be opened.
-    TFileUpdate Update(const std::string& Path);
+    // refused), sets the values and writes. Only the file that was listed
+    // is read and written: a path that leads to another file by now (the
+    // file replaced, a folder on the way swapped for a link) is a file
+    // error, as is a file that exists but cannot be opened: EFOpenError. A
+    // file that already ends with the very 128 bytes is not written at all
+    // (not opened for writing, its mode and time untouched) and counts as
+    // updated.
+    TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed);
 
 private:
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
@@ -47,10 +51,11 @@ private:
     bool FUpdated = false;
 };
 
-// The update run: for each item in turn, the file PathOf(Item) names is
-// updated and Report(Item, Path, result) is called before the next file is
-// touched, so that what the report shows comes between files. The items are
-// taken one at a time, as the range gives them. A file error ends the run by
+// The update run: for each item in turn, the file of the entry EntryOf(Item)
+// (a TFileEntry: its path and the file it was listed from) is updated and
+// Report(Item, Path, result) is called before the next file is touched, so
+// that what the report shows comes between files. The items are taken one
+// at a time, as the range gives them. A file error ends the run by
 // exception, after the reports of the files before it.
 //
 // Given a prefetch pool, the paths of the items up to a bounded distance
@@ -58,17 +63,20 @@ private:
 // cache the update finds the tails in memory; the updates are the same.
 //
 // A watcher, when given, hears of each write before it is made.
-template <class TItems, class TPathOf, class TReport>
-void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TPathOf&& PathOf, TReport&& Report,
+template <class TItems, class TEntryOf, class TReport>
+void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& EntryOf, TReport&& Report,
                  TTailPrefetch* Prefetch = nullptr, TTrailerWriteWatcher* Watcher = nullptr)
 {
     TTagUpdate Update(Values, Watcher);
-    TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), std::ref(PathOf));
+    const auto PathOf = [&EntryOf](const auto& Item) -> const std::string& { return EntryOf(Item).Path; };
+    TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), PathOf);
     for (auto&& Item : Items) {
         Ahead.Ahead();
-        // A copy: the report may change what the item's path is kept in.
-        const std::string Path(PathOf(Item));
-        const TFileUpdate Result = Update.Update(Path);
+        // Copies: the report may change what the entry is kept in.
+        const TFileEntry& Entry = EntryOf(Item);
+        const std::string Path(Entry.Path);
+        const TFileIdentity Listed = Entry.Identity;
+        const TFileUpdate Result = Update.Update(Path, Listed);
         Report(Item, Path, Result);
     }
 }

@@ -34,11 +34,11 @@ struct TTakeBackResult {
     bool Found = false;   // there was a run to take back or redo
     bool Damaged = false; // its record is damaged: no file was touched
     std::uint64_t RunStamp = 0;
-    std::size_t Done = 0;                // files now as before (undo) or after (redo) the run
-    std::vector<std::string> DonePaths;  // their paths
-    std::vector<std::string> Changed;    // paths left alone because they changed since
-    std::vector<std::string> Failed;     // "path: reason"
-    std::string JournalProblem;          // the journal could not record the undo or redo
+    std::size_t Done = 0;               // files now as before (undo) or after (redo) the run
+    std::vector<std::string> DonePaths; // their paths
+    std::vector<std::string> Changed;   // paths left alone because they changed since
+    std::vector<std::string> Failed;    // "path: reason"
+    std::string JournalProblem;         // the journal could not record the undo or redo
 
     bool AllDone() const { return Found && !Damaged && Changed.empty() && Failed.empty(); }
 };

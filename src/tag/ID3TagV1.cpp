@@ -99,11 +99,30 @@ void TID3TagV1::SetGenre(int Value)
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
 {
+    Load(FileName, nullptr);
+}
+
+void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& Listed)
+{
+    Load(FileName, &Listed);
+}
+
+void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
+{
     FLoadedTrailer.clear();
-    if (!IsMp3Name(FileName))
+    if (!IsMp3Name(FileName)) {
+        FLoaded = {};
         return;
+    }
     TTrailerBytes trailer;
-    switch (ReadTrailerOf(FileName, trailer)) { // the file is closed before the event
+    TFileIdentity opened;
+    // The file is closed before the event.
+    const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
+                                     : ReadTrailerOf(FileName, trailer, opened);
+    if (Listed && read != TTrailerRead::NoFile)
+        opened = *Listed;
+    FLoaded = opened;
+    switch (read) {
     case TTrailerRead::NoFile: return;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
@@ -136,17 +155,24 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    WriteTrailer(FileName, nullptr);
+    Update(FileName, nullptr, nullptr);
 }
 
-void TID3TagV1::UpdateFile(const std::string& FileName, TTrailerWriteWatcher& Watcher)
+void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    WriteTrailer(FileName, &Watcher);
+    Update(FileName, &Listed, nullptr);
 }
 
-void TID3TagV1::WriteTrailer(const std::string& FileName, TTrailerWriteWatcher* Watcher)
+void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher)
+{
+    Update(FileName, &Listed, &Watcher);
+}
+
+void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)
 {
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    if (WriteTrailerInto(FileName, trailer, Watcher) == TTrailerWrite::Written && OnUpdate)
+    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
+                                         : WriteTrailerInto(FileName, trailer, Watcher);
+    if (written == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/system/Component.h"
+#include "platform/system/FileIdentity.h"
 
 class TTrailerWriteWatcher;
 
@@ -34,6 +35,15 @@ public:
     // case); any other name is skipped without an event. Throws EFOpenError for
     // a file that exists but cannot be opened; the state then stays as it was.
     void LoadFromFile(const std::string& FileName);
+    // The same read, only from the file that was listed: a name that leads to
+    // another file by now throws EFOpenError, and the state stays as it was.
+    void LoadFromFile(const std::string& FileName, const TFileIdentity& Listed);
+    // Which file the last LoadFromFile read (device and inode), or the
+    // default identity when it opened none.
+    TFileIdentity LoadedFile() const { return FLoaded; }
+    // The last 128 bytes the last LoadFromFile read from a file that holds a
+    // tag, byte for byte; empty when it read none.
+    const std::string& LoadedTrailer() const { return FLoadedTrailer; }
 
     // Writes the trailer into an existing regular file of any name, over its
     // old tag or appended at the file's true end. A missing file is skipped
@@ -46,13 +56,13 @@ public:
     // appended after them). The file's mode is always put back, through the
     // open file, right after the write-open.
     void UpdateFile(const std::string& FileName);
+    // The same write, only into the file that was listed: both opens must
+    // reach it, through a link or not, else EFOpenError and nothing is
+    // written.
+    void UpdateFile(const std::string& FileName, const TFileIdentity& Listed);
     // The same, telling Watcher what the write is about to do before it is
     // done (tag/TrailerFile.h); an exception from it stops the write.
-    void UpdateFile(const std::string& FileName, TTrailerWriteWatcher& Watcher);
-
-    // The last 128 bytes the last LoadFromFile read from a file that holds a
-    // tag, byte for byte; empty when it read none.
-    const std::string& LoadedTrailer() const { return FLoadedTrailer; }
+    void UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher);
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -80,7 +90,8 @@ public:
     void SetGenre(int Value);
 
 private:
-    void WriteTrailer(const std::string& FileName, TTrailerWriteWatcher* Watcher);
+    void Load(const std::string& FileName, const TFileIdentity* Listed);
+    void Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
 
     std::string FHeader;
     std::string FTitle;
@@ -90,5 +101,6 @@ private:
     std::string FComment;
     std::uint8_t FTrack = 0;
     std::uint8_t FGenre = 255;
+    TFileIdentity FLoaded;
     std::string FLoadedTrailer;
 };

@@ -75,30 +75,50 @@ bool WriteOrRollBack(const std::string& Path, TFileStream& File, mode_t Mode, co
 
 } // namespace
 
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer)
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened)
+{
+    Opened = {};
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    if (!file)
+        return TTrailerRead::NoFile;
+    Opened = file->Identity();
+    return ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+}
+
+TTrailerRead ReadListedTrailer(const std::string& Path, const TFileIdentity& Listed, TTrailerBytes& Trailer)
 {
     auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
     if (!file)
         return TTrailerRead::NoFile;
+    if (file->Identity() != Listed)
+        throw EFOpenError(Path);
     return ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
 }
 
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer, TTrailerWriteWatcher* Watcher)
+namespace {
+
+// Both opens of the write; Listed, when given, is the file they must reach,
+// else the file the first open finds is the one the write-open must reach.
+// The watcher, when given, hears of the write before it is made.
+TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, const TTrailerBytes& Trailer,
+                        TTrailerWriteWatcher* Watcher)
 {
     // The first open fails while anyone else has the file open through a
     // locking stream, before the mode is touched; it gives the mode and
     // which file the path names.
     std::optional<TWritableAttributes> writable;
-    dev_t device = 0;
-    ino_t inode = 0;
+    TFileIdentity identity;
     mode_t mode = 0;
     {
         auto first = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
         if (!first)
             return TTrailerWrite::NoFile;
-        device = first->Device();
-        inode = first->Inode();
+        identity = first->Identity();
         mode = first->Mode();
+        // Another file than the one listed is left as it was: its mode is
+        // never touched.
+        if (Listed && identity != *Listed)
+            throw EFOpenError(Path);
         // A read-only file is made writable through this descriptor, which
         // stays open (its lock given up, so that the write-open can take its
         // own) until the mode is back: the mode goes back to this very file,
@@ -120,10 +140,23 @@ TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Tra
     // The file must still be there, and be the file the first open found: a
     // file that has gone, is no regular file any more, or whose path now
     // names another file, is an open error, and nothing is written.
-    if (!file || file->Device() != device || file->Inode() != inode)
+    if (!file || file->Identity() != identity)
         throw EFOpenError(Path);
     const bool written = WriteOrRollBack(Path, *file, mode, Trailer, Watcher);
     // A close that fails can be a write that never reached the file.
     const bool closed = file->Close();
     return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;
+}
+
+} // namespace
+
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer, TTrailerWriteWatcher* Watcher)
+{
+    return WriteInto(Path, nullptr, Trailer, Watcher);
+}
+
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer,
+                               TTrailerWriteWatcher* Watcher)
+{
+    return WriteInto(Path, &Listed, Trailer, Watcher);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/system/FileIdentity.h"
 #include "tag/TrailerFormat.h"
 
 class TFileStream;
@@ -20,8 +21,14 @@ enum class TTrailerRead {
 };
 
 // Reads the last 128 bytes of the file, opened for reading while others may
-// read it too, but not write it.
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer);
+// read it too, but not write it. Opened is set to the file that was opened
+// (the default when none was), which the listing keeps at no extra cost.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened);
+
+// The same read, only from the file that was listed: a path that leads to
+// another file by now (replaced, or a folder on the way swapped for a link)
+// throws EFOpenError before anything is read.
+TTrailerRead ReadListedTrailer(const std::string& Path, const TFileIdentity& Listed, TTrailerBytes& Trailer);
 
 enum class TTrailerWrite {
     NoFile,  // the name names no regular file: nothing was opened
@@ -59,4 +66,10 @@ public:
 // A watcher, when given, is told before the mode changes and before the
 // write.
 TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer,
+                               TTrailerWriteWatcher* Watcher = nullptr);
+
+// The same write, only into the file that was listed: both opens must reach
+// it (through a link is fine), else EFOpenError and nothing is written, no
+// mode changed. A listed name that led to no file can be written no more.
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer,
                                TTrailerWriteWatcher* Watcher = nullptr);

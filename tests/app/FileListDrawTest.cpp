@@ -56,7 +56,7 @@ class FileRowState : public FileRows, public ::testing::WithParamInterface<TRowS
 TEST_P(FileRowState, ShowsTheFrameAndCaptionColoursOfItsState)
 {
     for (const char* Name : {"first.mp3", "second_one.mp3", "third.mp3"})
-        Form->lvFiles->AddItem(Name, {Dir / Name});
+        Form->AddEntry({Dir / Name, IdentityOf(Dir / Name), Name});
     GetParam().Set(*Form);
     const QImage List = PaintFileList();
 
@@ -120,8 +120,8 @@ TEST_F(FileRows, TheCaptionIsClippedInsideTheFrame)
 {
     // Long enough to run past the frame.
     const std::string Long = "Long " + std::string(60, 'W');
-    Form->lvFiles->AddItem("first.mp3", {Dir / "first.mp3"});
-    Form->lvFiles->AddItem(Long, {Dir / "long.mp3"});
+    Form->AddEntry({Dir / "first.mp3", IdentityOf(Dir / "first.mp3"), "first.mp3"});
+    Form->AddEntry({Dir / "long.mp3", IdentityOf(Dir / "long.mp3"), Long});
     const QImage List = PaintFileList();
 
     // Without clipping the caption would reach past the clip rectangle.

@@ -52,8 +52,8 @@ protected:
     // The first row's caption as the list paints it, not highlighted.
     QImage PaintCaption(const std::string& Caption)
     {
-        Form->lvFiles->Clear();
-        Form->lvFiles->AddItem(Caption, {Dir / "file.mp3"});
+        Form->ClearEntries();
+        Form->AddEntry({Dir / "file.mp3", IdentityOf(Dir / "file.mp3"), Caption});
         return PaintFileList();
     }
 };

@@ -122,7 +122,7 @@ TEST_F(LoadMenu, ClicksElsewhereOpenNothing)
 TEST_F(LoadMenu, ChoosingDirectoryClosesTheMenuAndOpensTheFolderChooser)
 {
     TBoxRecorder Boxes;
-    Form->lvFiles->AddItem("Entry", {Dir / "entry.mp3"});
+    Form->AddEntry({Dir / "entry.mp3", IdentityOf(Dir / "entry.mp3"), "Entry"});
     Click(Form->imgLoad);
     ASSERT_TRUE(Form->pmLoad->isVisible());
     MoveOver(Form->miLoadDirectory);

@@ -125,7 +125,7 @@ TEST_F(OpenDialogFlow, DialogOpensWithTitleFiltersAndTheMp3Filter)
         Press(Open, Qt::Key_Escape);
     });
     EXPECT_EQ(Title, "Open WinAmp M3U Playlist");
-    EXPECT_EQ(Filters, (QStringList{"MP3 Files (*.mp3)", "M3U Playlists (*.m3u)", "PLS Playlists (*.pls)"}));
+    EXPECT_EQ(Filters, (QStringList{"MP3 Files (*.mp3)", "M3U Playlists (*.m3u *.m3u8)", "PLS Playlists (*.pls)"}));
     EXPECT_EQ(Selected, "MP3 Files"); // shown by its name, without the pattern
     EXPECT_TRUE(Resizable);
 }
@@ -286,6 +286,31 @@ TEST_F(OpenDialogFlow, AWildcardShowsTheMatchingFilesAndIsNeverAnEntry)
     EXPECT_EQ(Boxes.Shown.size(), 1u); // the question, once
     EXPECT_EQ(ListedPaths(Form), Paths({"a.mp3"}));
     EXPECT_EQ(ListedCaptions(Form), std::vector<std::string>{"Artist A - Song A"});
+}
+
+// The M3U filter shows M3U8 playlists beside M3U ones, and a playlist chosen
+// under it is read by the M3U reader whatever its ending: here one as players
+// write it, with a byte order mark and no header.
+TEST_F(OpenDialogFlow, TheM3UFilterShowsAndReadsM3U8Playlists)
+{
+    Folder.Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\na.mp3\n");
+    Folder.Write("More.m3u8",
+                 "\xEF\xBB\xBF"
+                 "c.mp3\n#EXTINF:2,y\n#EXTGRP:g\nb.mp3\n");
+    Folder.Write("list.pls", "[playlist]\nNumberOfEntries=1\nFile1=d.mp3\n");
+    TBoxRecorder Boxes;
+    Boxes.Answer = TModalResult::Yes;
+    std::set<std::string> Shown;
+    ChooseFile([&](QFileDialog& Open) {
+        auto* Types = Open.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(Types, nullptr);
+        QTest::keyClick(Types, Qt::Key_Down);
+        Shown = ViewShowsNames(Open, {"list.m3u", "More.m3u8", "sub", "Music", "dir.mp3"});
+        Enter(Open, "More.m3u8");
+    });
+    EXPECT_EQ(Shown, (std::set<std::string>{"list.m3u", "More.m3u8", "sub", "Music", "dir.mp3"}));
+    EXPECT_EQ(Boxes.Shown.size(), 1u); // the question only
+    EXPECT_EQ(ListedPaths(Form), Paths({"c.mp3", "b.mp3"}));
 }
 
 // Every file selected in the dialog's view is listed, in the view's order:

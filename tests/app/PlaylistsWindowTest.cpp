@@ -89,7 +89,7 @@ TEST_F(PlaylistWindow, FileInUseInTheMiddleEndsTheReadingAfterTheEntriesBeforeIt
                                          "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nFile2=b.mp3\nFile3=c.mp3\n");
     for (const bool IsM3U : {true, false}) {
         SCOPED_TRACE(IsM3U ? "M3U" : "PLS");
-        Form.lvFiles->Clear();
+        Form.ClearEntries();
         try {
             if (IsM3U)
                 Form.LoadM3UPlaylist(M3U);

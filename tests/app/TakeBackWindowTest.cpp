@@ -180,8 +180,10 @@ TEST_F(TakeBackWindow, AFileChangedSinceIsNamedInTheOneBoxAndKeepsItsCaption)
     EXPECT_EQ(ReadFile(Paths[0]), Before[0]);
     EXPECT_EQ(ReadFile(Paths[1]), Changed);
     ASSERT_EQ(Boxes.Shown.size(), 1u);
-    EXPECT_EQ(Boxes.Shown[0].Text, "Undid the update of 1 file.\n\n1 file had been changed since and was left as it "
-                                   "is:\n" + Paths[1]);
+    EXPECT_EQ(Boxes.Shown[0].Text,
+              "Undid the update of 1 file.\n\n1 file had been changed since and was left as it "
+              "is:\n" +
+                  Paths[1]);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Band - Old A", "Band - New"}));
 }
 

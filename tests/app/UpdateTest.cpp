@@ -6,6 +6,7 @@
 #include "tag/ID3TagV1.h"
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,7 +148,7 @@ TEST_F(UpdateFiles, APlaylistCannotSteerTheUpdateIntoOtherFiles)
         fixture::WriteFile(Rc, RcBytes);
         fixture::WriteFile(Keys, KeysBytes);
         fixture::WriteFile(Song, SongBytes);
-        Form.lvFiles->Clear();
+        Form.ClearEntries();
         const std::string Path = Dir / ("lists/" + std::string(Playlist.Name));
         fixture::WriteFile(Path, Playlist.Text);
         if (std::string_view(Playlist.Name).ends_with(".m3u"))
@@ -164,6 +165,48 @@ TEST_F(UpdateFiles, APlaylistCannotSteerTheUpdateIntoOtherFiles)
         EXPECT_EQ(LastTrailer(Song).substr(3, 4), "Song");
         EXPECT_TRUE(ReadFile(Rc) == RcBytes) << ".bashrc changed";
         EXPECT_TRUE(ReadFile(Keys) == KeysBytes) << "authorized_keys changed";
+        EXPECT_TRUE(Boxes.Shown.empty());
+    }
+}
+
+// An album from a download holding a link named like a song that leads to
+// the user's own file: loaded as a folder or through a playlist naming it,
+// select all and the update write the song only, and the file the link leads
+// to keeps every byte.
+TEST_F(UpdateFiles, ALinkNamedLikeASongCannotSteerTheUpdate)
+{
+    const std::string Album = Dir / "home/Music/Album";
+    std::filesystem::create_directories(Album);
+    const std::string Profile = Dir / "home/.profile", ProfileBytes = "export PATH=\"$HOME/bin:$PATH\"\n";
+    const std::string Song = Mp3("home/Music/Album/01 - Song.mp3", Tag("Old", "Band"));
+    const std::string SongBytes = ReadFile(Song);
+    std::filesystem::create_symlink("../../.profile", Album + "/03 - Bonus.mp3");
+    fixture::WriteFile(Album + "/list.m3u", "#EXTM3U\n#EXTINF:1,a\n01 - Song.mp3\n#EXTINF:2,b\n03 - Bonus.mp3\n");
+    fixture::WriteFile(Album + "/list.pls",
+                       "[playlist]\nNumberOfEntries=2\nFile1=01 - Song.mp3\nFile2=03 - Bonus.mp3\n");
+    const struct {
+        const char* Name;
+        std::function<void()> Load;
+    } Loads[] = {
+        {"folder", [&] { Form.LoadDirectory(Album); }},
+        {"M3U playlist", [&] { Form.LoadM3UPlaylist(Album + "/list.m3u"); }},
+        {"PLS playlist", [&] { Form.LoadPLSPlaylist(Album + "/list.pls"); }},
+    };
+    for (const auto& Load : Loads) {
+        SCOPED_TRACE(Load.Name);
+        fixture::WriteFile(Profile, ProfileBytes);
+        fixture::WriteFile(Song, SongBytes);
+        Form.lvFiles->Clear();
+        Load.Load();
+        Form.btnCheckAllClick(nullptr);
+        ASSERT_EQ(Form.lvTag->Count(), 7);
+        SetValue(TPropertyRow::Title, "Song");
+
+        ClickUpdate();
+
+        EXPECT_EQ(Form.lvFiles->Count(), 1);
+        EXPECT_EQ(LastTrailer(Song).substr(3, 4), "Song");
+        EXPECT_TRUE(ReadFile(Profile) == ProfileBytes) << ".profile changed";
         EXPECT_TRUE(Boxes.Shown.empty());
     }
 }

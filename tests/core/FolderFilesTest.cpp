@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -102,6 +104,8 @@ std::vector<TEntryCase> TopEntries(const std::string& OutsideFile)
         {{"link-to-file.mp3", TMake::Link, "a.mp3"}, TFolderEntry::Mp3File},
         {{"link-to-outside.mp3", TMake::Link, OutsideFile}, TFolderEntry::Mp3File},
         {{"link-to-file.txt", TMake::Link, "a.mp3"}, TFolderEntry::Skipped},
+        // A link is listed only when the file it leads to is named ".mp3" too.
+        {{"link-to-text.mp3", TMake::Link, "notes.txt"}, TFolderEntry::Skipped},
         {{"link-to-folder", TMake::Link, "a"}, TFolderEntry::Skipped},
         {{"linked-folder.mp3", TMake::Link, "folder.mp3"}, TFolderEntry::Skipped},
         {{"loop", TMake::Link, "."}, TFolderEntry::Skipped},
@@ -206,6 +210,43 @@ TEST_F(FolderFiles, TheChosenFolderAsItIsNamed)
     }
 }
 
+enum class TWalker { Plain, OnItsThread };
+
+// The files a walk finds, one after another.
+std::vector<std::string> Walked(const std::string& Folder, TWalker Walker)
+{
+    if (Walker == TWalker::Plain)
+        return FolderMp3Files(Folder);
+    std::vector<std::string> Files, Run;
+    TFolderWalk Walk(Folder);
+    while (Walk.Next(Run))
+        Files.insert(Files.end(), Run.begin(), Run.end());
+    return Files;
+}
+
+// The walk in a forked child, for what must not touch the test process (a
+// changed user, a lower limit of open files): Prepare runs first and gives
+// false when it failed. Gives the child's exit code (0 when all went well)
+// and the files found, one per line, which the child writes into the file
+// Output (a pipe would fill up before the parent reads it).
+template <class F>
+std::pair<int, std::string> WalkInChild(const std::string& Folder, const std::string& Output, F Prepare,
+                                        TWalker Walker = TWalker::Plain)
+{
+    const int Code = RunInChild([&] {
+        // Opened first, while the child may still make it.
+        const int Fd = ::open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (Fd < 0 || !Prepare())
+            return 2;
+        std::string Joined;
+        for (const std::string& File : Walked(Folder, Walker))
+            Joined += File + '\n';
+        const bool Written = ::write(Fd, Joined.data(), Joined.size()) == static_cast<ssize_t>(Joined.size());
+        return Written && ::close(Fd) == 0 ? 0 : 3;
+    });
+    return {Code, Code == 0 ? fixture::ReadFile(Output) : std::string()};
+}
+
 // Folders the user may not read or enter are left out and the walk goes on.
 // Root reads every folder, so as root the walk runs as "nobody" in a child.
 TEST_F(FolderFiles, FoldersThatCannotBeReadAreLeftOut)
@@ -230,26 +271,51 @@ TEST_F(FolderFiles, FoldersThatCannotBeReadAreLeftOut)
     // Its names can be read but none of its files opened: as unreadable.
     fs::permissions(Tree / "names", fs::perms(0444));
 
-    int Pipe[2];
-    ASSERT_EQ(::pipe(Pipe), 0);
-    const int Code = RunInChild([&] {
-        ::close(Pipe[0]);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            return 2;
-        std::string Joined;
-        for (const std::string& File : FolderMp3Files(Tree.Path()))
-            Joined += File + '\n';
-        return ::write(Pipe[1], Joined.data(), Joined.size()) == static_cast<ssize_t>(Joined.size()) ? 0 : 3;
+    const auto [Code, Joined] = WalkInChild(Tree.Path(), Outside / "found", [] {
+        return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
     });
-    ::close(Pipe[1]);
-    std::string Joined;
-    char Buffer[4096];
-    for (ssize_t n; (n = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-        Joined.append(Buffer, static_cast<std::size_t>(n));
-    ::close(Pipe[0]);
-
     ASSERT_EQ(Code, 0);
     EXPECT_EQ(Joined, Tree / "a.mp3\n" + Tree / "m/seen.mp3\n" + Tree / "z.mp3\n");
+}
+
+// A tree far deeper than the limit of open files is walked whole: every level
+// holds a folder "d" going on down, a folder "e" beside it holding g.mp3,
+// and f.mp3, so that the walk must come back up from "d" to go into "e". The
+// limit is lowered in a child, where the walk runs alone and on its thread.
+TEST_F(FolderFiles, ATreeDeeperThanTheLimitOfOpenFilesIsWalkedWhole)
+{
+    constexpr int Levels = 1200;
+    static constexpr rlim_t OpenFiles = 64;
+    std::vector<std::string> Made;
+    std::string Folder = Tree.Path();
+    for (int Level = 0; Level < Levels; ++Level) {
+        Folder += "/d";
+        fs::create_directory(Folder);
+        fs::create_directory(Folder + "/e");
+        for (const std::string& File : {Folder + "/e/g.mp3", Folder + "/f.mp3"}) {
+            fixture::WriteFile(File, "");
+            Made.push_back(File);
+        }
+    }
+    std::sort(Made.begin(), Made.end());
+    std::string Expected;
+    for (const std::string& File : Made)
+        Expected += File + '\n';
+    const auto Lower = [] {
+        rlimit Limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &Limit) != 0)
+            return false;
+        Limit.rlim_cur = std::min(Limit.rlim_cur, OpenFiles);
+        return ::setrlimit(RLIMIT_NOFILE, &Limit) == 0;
+    };
+
+    for (const TWalker Walker : {TWalker::Plain, TWalker::OnItsThread}) {
+        SCOPED_TRACE(Walker == TWalker::Plain ? "plain" : "on its thread");
+        const auto [Code, Joined] = WalkInChild(Tree.Path(), Outside / "found", Lower, Walker);
+        ASSERT_EQ(Code, 0);
+        EXPECT_EQ(std::count(Joined.begin(), Joined.end(), '\n'), 2 * Levels);
+        EXPECT_TRUE(Joined == Expected) << "the files not listed in order";
+    }
 }
 
 // Names made of the bytes around "/" in every mix, in folders and files: the

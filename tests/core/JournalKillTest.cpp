@@ -49,8 +49,7 @@ TEST(JournalKill, AnUpdateKilledAtAnySystemCallIsTakenBackExactly)
             ++changedByTheKilledRun;
         if (auto folder = TJournalFolder::OpenAt(journal, false)) {
             const TTakeBackResult result = TakeBack(*folder, TTakeBackWay::Undo);
-            EXPECT_TRUE(result.Changed.empty() && result.Failed.empty())
-                << TakeBackSummary(result, TTakeBackWay::Undo);
+            EXPECT_TRUE(result.Changed.empty() && result.Failed.empty()) << TakeBackSummary(result, TTakeBackWay::Undo);
         }
         const std::vector<TFileState> after = StatesOf(paths);
         for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -38,7 +38,12 @@ std::vector<std::string> Texts(const TFramedRecords& Found)
 TEST(JournalRecords, FieldsComeBackAsWritten)
 {
     std::string out;
-    TRecordWriter('X').U8(0xfe).U32(0xdeadbeef).U64(0x0123456789abcdefULL).I64(-5).Text(std::string("a\0b", 3))
+    TRecordWriter('X')
+        .U8(0xfe)
+        .U32(0xdeadbeef)
+        .U64(0x0123456789abcdefULL)
+        .I64(-5)
+        .Text(std::string("a\0b", 3))
         .AppendTo(out);
     const TFramedRecords found = SplitRecords(out);
     ASSERT_EQ(found.Payloads.size(), 1u);

@@ -6,6 +6,8 @@
 #include "core/PropertyRows.h"
 #include "core/RunJournal.h"
 #include "core/TagUpdate.h"
+#include "core/FileEntries.h"
+#include "tag/ID3TagV1.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +38,15 @@ inline std::string Update(const std::string& Folder, const std::vector<std::stri
 {
     TRunJournal journal(Folder);
     try {
+        // Each file listed as the window lists it: with the file its name
+        // leads to now.
+        std::vector<TFileEntry> entries;
+        TID3TagV1 tag(nullptr);
+        for (const std::string& path : Paths)
+            entries.push_back(ListFileEntry(tag, path));
         UpdateFiles(
-            Values, Paths, [](const std::string& Path) -> const std::string& { return Path; },
-            [](const std::string&, const std::string&, const TFileUpdate&) {}, nullptr, &journal);
+            Values, entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
+            [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, &journal);
         journal.Finish();
     } catch (const std::exception& error) {
         return error.what();
@@ -70,8 +78,8 @@ struct TFileKind {
 inline const std::vector<TFileKind>& Kinds()
 {
     static const std::vector<TFileKind> kinds = {
-        {"tagged.mp3", 500, true, 0644},     {"untagged.mp3", 700, false, 0644},
-        {"readonly.mp3", 300, true, 0444},   {"readonly-untagged.mp3", 200, false, 0400},
+        {"tagged.mp3", 500, true, 0644},   {"untagged.mp3", 700, false, 0644},
+        {"readonly.mp3", 300, true, 0444}, {"readonly-untagged.mp3", 200, false, 0400},
         {"short.mp3", 20, false, 0600},
     };
     return kinds;

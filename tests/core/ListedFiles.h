@@ -22,9 +22,9 @@ struct TListedFiles {
 private:
     TListFile Gather()
     {
-        return [this](const std::string& Path, const std::string& Caption) {
-            Paths.push_back(Path);
-            Captions.push_back(Caption);
+        return [this](const TFileEntry& Entry) {
+            Paths.push_back(Entry.Path);
+            Captions.push_back(Entry.Caption);
         };
     }
 };

@@ -1,4 +1,4 @@
-// Reading extended M3U playlists into the files they list.
+// Reading M3U playlists into the files they list.
 #include "core/ListedFiles.h"
 #include "support/PlaylistFolder.h"
 #include "platform/system/FileStream.h"
@@ -41,23 +41,33 @@ void PrintTo(const TM3UCase& Case, std::ostream* Out)
 
 class M3UPlaylistLines : public M3UPlaylist, public ::testing::WithParamInterface<TM3UCase> {};
 
-TEST_P(M3UPlaylistLines, ListEveryExistingEntryOfEachPair)
+TEST_P(M3UPlaylistLines, ListsEveryExistingEntry)
 {
     EXPECT_EQ(Load(GetParam().Text), Folder.Expand(GetParam().Listed));
 }
 
+// The cases marked "changed" listed nothing, or every other entry, while
+// lines were read as fixed pairs of an information line and an entry line
+// after an exact "#EXTM3U" first line. Now every line starting with "#" is a
+// comment or directive and every other line that is not empty an entry.
 INSTANTIATE_TEST_SUITE_P(
     Cases, M3UPlaylistLines,
     ::testing::Values(
         TM3UCase{"InformationAndEntryPairs",
                  "#EXTM3U\r\n#EXTINF:123,Artist A - Song A\r\na.mp3\r\n#EXTINF:61,Someone - B\r\nb.mp3\r\n",
                  {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        // Changed: b.mp3 and d.mp3 only.
         TM3UCase{"EntriesWithoutInformationLines",
                  "#EXTM3U\r\na.mp3\r\nb.mp3\r\nc.mp3\r\nd.mp3\r\n",
-                 {"{dir}/b.mp3", "{dir}/d.mp3"}},
-        TM3UCase{"EmptyLineShiftsThePairs",
+                 {"{dir}/a.mp3", "{dir}/b.mp3", "{dir}/c.mp3", "{dir}/d.mp3"}},
+        // Changed: a.mp3 only.
+        TM3UCase{"EmptyLineBetweenPairs",
                  "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
-                 {"{dir}/a.mp3"}},
+                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        // Changed: nothing.
+        TM3UCase{"BlankLineAfterTheHeader",
+                 "#EXTM3U\n\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\nb.mp3\n",
+                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
         TM3UCase{"EmptyEntryIsSkippedAndLaterLinesRead",
                  "#EXTM3U\r\n#EXTINF:1,x\r\n\r\n#EXTINF:2,y\r\nb.mp3\r\n",
                  {"{dir}/b.mp3"}},
@@ -65,13 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
         TM3UCase{
             "CarriageReturnsOnly", "#EXTM3U\r#EXTINF:1,x\ra.mp3\r#EXTINF:2,y\rb.mp3\r", {"{dir}/a.mp3", "{dir}/b.mp3"}},
         TM3UCase{"NoLineEndAfterTheLastLine", "#EXTM3U\r\n#EXTINF:1,x\r\nc.mp3", {"{dir}/c.mp3"}},
-        // LF CR is two line ends: an empty information line stands between.
+        // LF CR is two line ends, with an empty line between them.
         TM3UCase{"LineFeedThenCarriageReturnIsTwoLineEnds", "#EXTM3U\n\rc.mp3\n", {"{dir}/c.mp3"}},
-        TM3UCase{"LastLineWithoutPartnerIsIgnored", "#EXTM3U\n#EXTINF:1,x\na.mp3\nb.mp3\n", {"{dir}/a.mp3"}},
-        TM3UCase{"PlainListWithoutHeader", "a.mp3\nb.mp3\nc.mp3\nd.mp3\n", {}},
-        TM3UCase{"HeaderInLowerCase", "#extm3u\n#EXTINF:1,x\na.mp3\n", {}},
-        TM3UCase{"HeaderWithATrailingBlank", "#EXTM3U \n#EXTINF:1,x\na.mp3\n", {}},
-        TM3UCase{"HeaderAfterAByteOrderMark", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n", {}},
+        TM3UCase{"MixedLineEnds",
+                 "#EXTM3U\r\n#EXTINF:1,x\na.mp3\r#EXTINF:2,y\r\nb.mp3\n\rc.mp3\r\nsub/b.mp3",
+                 {"{dir}/a.mp3", "{dir}/b.mp3", "{dir}/c.mp3", "{dir}/sub/b.mp3"}},
+        // Changed: a.mp3 only.
+        TM3UCase{"EntryAfterAnEntry", "#EXTM3U\n#EXTINF:1,x\na.mp3\nb.mp3\n", {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        // Changed: nothing, in each of these five.
+        TM3UCase{"PlainListWithoutHeader",
+                 "a.mp3\nb.mp3\nc.mp3\nd.mp3\n",
+                 {"{dir}/a.mp3", "{dir}/b.mp3", "{dir}/c.mp3", "{dir}/d.mp3"}},
+        TM3UCase{"HeaderInLowerCase", "#extm3u\n#EXTINF:1,x\na.mp3\n", {"{dir}/a.mp3"}},
+        TM3UCase{"HeaderWithBlanksAfterIt", "#EXTM3U \t\n#EXTINF:1,x\na.mp3\n", {"{dir}/a.mp3"}},
+        TM3UCase{"HeaderAfterAByteOrderMark", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n", {"{dir}/a.mp3"}},
+        TM3UCase{"ByteOrderMarkBeforeAPlainEntry",
+                 "\xEF\xBB\xBF"
+                 "a.mp3\nb.mp3\n",
+                 {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        // Changed: every other entry.
+        TM3UCase{"DirectivesBetweenInformationAndEntry",
+                 "#EXTM3U\n#PLAYLIST:Evening\n#EXTINF:1,x\n#EXTGRP:Rock\n#EXTALB:Album\na.mp3\n"
+                 "#EXTINF:2,y\n#EXTGRP:Pop\nb.mp3\n#EXTINF:3,z\nc.mp3\n",
+                 {"{dir}/a.mp3", "{dir}/b.mp3", "{dir}/c.mp3"}},
+        TM3UCase{"LinesThatAreOnlyAHashSign", "#\na.mp3\n#\n#\nb.mp3\n#", {"{dir}/a.mp3", "{dir}/b.mp3"}},
+        TM3UCase{"CommentsOnly", "# a.mp3\n#EXTINF:1,x\n#b.mp3\n", {}},
+        TM3UCase{"HeaderAndCommentsOnly", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,x\r\n#\r\n", {}},
         TM3UCase{"ZeroByteEndsTheText", "#EXTM3U\n#EXTINF:1,x\na.mp3\n#EXTINF:2,y\0\nb.mp3\n"s, {"{dir}/a.mp3"}},
         TM3UCase{"ZeroByteFirst", "\0#EXTM3U\n#EXTINF:1,x\na.mp3\n"s, {}}, TM3UCase{"EmptyFile", "", {}},
         TM3UCase{"HeaderOnly", "#EXTM3U\r\n", {}},

@@ -16,7 +16,7 @@ namespace {
 // Reads the playlist with the reader its extension names.
 void Load(TListedFiles& Listed, const std::string& Path)
 {
-    if (Path.ends_with(".m3u"))
+    if (Path.ends_with(".m3u") || Path.ends_with(".m3u8"))
         Listed.LoadM3UPlaylist(Path);
     else
         Listed.LoadPLSPlaylist(Path);
@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFixtureCase{"linux-absolute.m3u",
                      {"{dir}/Playlists/Slow Rivers/Delta.mp3", "{dir}/Playlists/Northern Lights - Aurora.mp3",
                       "{dir}/Elsewhere/Night_Train.mp3"},
+                     {"Delta.mp3", "Northern Lights - Aurora", "Night Train.mp3"}},
+        // LF, a byte order mark, the header with a blank after it and a blank
+        // line after that, directives between "#EXTINF" and its entry, a file
+        // URI, entries without "#EXTINF", a comment, one missing.
+        TFixtureCase{"linux-player.m3u8",
+                     {"{dir}/Playlists/Slow Rivers/Delta.mp3", "{dir}/Playlists/Northern Lights - Aurora.mp3",
+                      "{dir}/Playlists/../Elsewhere/Night_Train.mp3"},
                      {"Delta.mp3", "Northern Lights - Aurora", "Night Train.mp3"}},
         // CR LF, Title/Length keys, Version=2, the count last; a relative
         // entry, a rooted one, a stream address and one on another drive.

@@ -7,6 +7,7 @@
 #include "platform/system/TailPrefetch.h"
 #include "support/EntryFolder.h"
 #include "support/Fixture.h"
+#include "support/ListedNow.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -108,10 +109,10 @@ TRead ReadPlaylist(const TPlaylistCase& Case, bool Prefetch)
     EXPECT_GE(::inotify_add_watch(Watch, (Folder.Dir / "fifo.mp3").c_str(), IN_OPEN | IN_CLOSE), 0);
 
     TRead Read;
-    const auto List = [&](const std::string& File, const std::string& Caption) {
+    const auto List = [&](const TFileEntry& Entry) {
         // Relative to the folder, which differs between the runs.
-        Read.Paths.push_back(File.substr(Folder.Dir.Path().size()));
-        Read.Captions.push_back(Caption);
+        Read.Paths.push_back(Entry.Path.substr(Folder.Dir.Path().size()));
+        Read.Captions.push_back(Entry.Caption);
     };
     {
         std::optional<TTailPrefetch> Pool;
@@ -183,9 +184,9 @@ TEST(PrefetchedPlaylist, ReadsAFileAsItIsWhenItChangedAfterItsPrefetch)
     TTailPrefetch Pool(Reporting(Finished));
     std::vector<std::string> Captions;
     TM3UPlaylist(Playlist).ForEachFile(
-        [&](const std::string& Path, const std::string& Caption) {
-            Captions.push_back(Caption);
-            if (Path != Dir / "1.mp3")
+        [&](const TFileEntry& Entry) {
+            Captions.push_back(Entry.Caption);
+            if (Entry.Path != Dir / "1.mp3")
                 return;
             // The second file's tail is in memory now; then it changes.
             EXPECT_NE(Finished.WaitFor(Dir / "2.mp3"), TPrefetchOutcome::Skipped);
@@ -227,8 +228,8 @@ TUpdateRun UpdateAll(const std::vector<std::string>& Names, bool LockOne, TTailP
     TUpdateRun Run;
     try {
         UpdateFiles(
-            NewValues(), Paths, [](const std::string& Path) -> const std::string& { return Path; },
-            [&](const std::string&, const std::string& Path, const TFileUpdate& Result) {
+            NewValues(), ListedNow(Paths), EntryItself,
+            [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
                 Run.Reports.push_back(Path.substr(Folder.Dir.Path().size()) + " " +
                                       (Result.Outcome == TUpdateOutcome::Updated ? Result.Caption : "not updated"));
             },
@@ -283,8 +284,8 @@ TEST(PrefetchedUpdate, WritesIntoAFileAsItIsWhenItChangedAfterItsPrefetch)
     TFinished Finished;
     TTailPrefetch Pool(Reporting(Finished));
     UpdateFiles(
-        NewValues(), Paths, [](const std::string& Path) -> const std::string& { return Path; },
-        [&](const std::string&, const std::string& Path, const TFileUpdate&) {
+        NewValues(), ListedNow(Paths), EntryItself,
+        [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) {
             if (Path != Paths[0])
                 return;
             // The second file's tail is in memory now; then it grows a tag of

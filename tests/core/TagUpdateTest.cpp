@@ -4,6 +4,7 @@
 
 #include "platform/system/FileStream.h"
 #include "support/Fixture.h"
+#include "support/ListedNow.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,13 @@ TEST(UpdateRun, ReportsEachFileInTurnBeforeTheNextIsTouched)
     const std::string UntouchedB = fixture::LastTrailer(Dir / "b.mp3");
     std::vector<TReport> Reports;
     std::size_t Next = 1;
-    UpdateFiles(
-        Values("7", "1999"), Paths, [](const std::string& Path) -> const std::string& { return Path; },
-        [&](const std::string& Item, const std::string& Path, const TFileUpdate& Result) {
-            EXPECT_EQ(Item, Path);
-            Reports.push_back({Path, Result.Outcome, Result.Caption,
-                               Next < Paths.size() ? fixture::LastTrailer(Dir / "b.mp3") : std::string()});
-            ++Next;
-        });
+    UpdateFiles(Values("7", "1999"), ListedNow(Paths), EntryItself,
+                [&](const TFileEntry& Item, const std::string& Path, const TFileUpdate& Result) {
+                    EXPECT_EQ(Item.Path, Path);
+                    Reports.push_back({Path, Result.Outcome, Result.Caption,
+                                       Next < Paths.size() ? fixture::LastTrailer(Dir / "b.mp3") : std::string()});
+                    ++Next;
+                });
 
     ASSERT_EQ(Reports.size(), 3u);
     EXPECT_EQ(Reports[0].Outcome, TUpdateOutcome::Updated);
@@ -79,9 +79,8 @@ TEST(UpdateRun, FileErrorEndsTheRunAfterTheReportsBeforeIt)
     TFileStream Holder(Dir / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
     std::vector<std::string> Reported;
     try {
-        UpdateFiles(
-            Values("1", "2000"), Paths, [](const std::string& Path) -> const std::string& { return Path; },
-            [&](const std::string&, const std::string& Path, const TFileUpdate&) { Reported.push_back(Path); });
+        UpdateFiles(Values("1", "2000"), ListedNow(Paths), EntryItself,
+                    [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) { Reported.push_back(Path); });
         ADD_FAILURE() << "no error";
     } catch (const EFOpenError& Error) {
         EXPECT_EQ(std::string(Error.what()), "Cannot open file " + Dir / "b.mp3");
@@ -108,7 +107,7 @@ TEST_P(UpdateRunNumbers, RefusedNumbersKeepTheFilesOwn)
     Own.Track = 5;
     const std::string Path = fixture::WriteMp3(Dir / "a.mp3", 300, Own);
     TTagUpdate Update(Values(GetParam().Track, GetParam().Year));
-    EXPECT_EQ(Update.Update(Path).Outcome, TUpdateOutcome::Updated);
+    EXPECT_EQ(Update.Update(Path, IdentityOf(Path)).Outcome, TUpdateOutcome::Updated);
     TID3TagV1 Tag(nullptr);
     Tag.LoadFromFile(Path);
     EXPECT_EQ(Tag.Track(), GetParam().ExpectedTrack);

@@ -66,8 +66,7 @@ TEST(TakeBack, UndoPutsBackEveryFileAndRedoWritesItAgain)
               "There is no undone update to redo.");
     EXPECT_TRUE(TakeBack(folder, TTakeBackWay::Undo).AllDone());
     EXPECT_TRUE(StatesOf(paths) == before);
-    EXPECT_EQ(TakeBackSummary(TakeBack(folder, TTakeBackWay::Undo), TTakeBackWay::Undo),
-              "There is no update to undo.");
+    EXPECT_EQ(TakeBackSummary(TakeBack(folder, TTakeBackWay::Undo), TTakeBackWay::Undo), "There is no update to undo.");
 }
 
 TEST(TakeBack, EachUndoTakesTheRunBeforeAndRedoGoesForwardAgain)
@@ -104,8 +103,7 @@ TEST(TakeBack, AFileChangedSinceIsLeftExactlyAsItIsAndNamed)
     };
     const std::vector<Case> cases = {
         {"appended to", [](const std::string& Path, const TempDir&) { WriteFile(Path, ReadFile(Path) + "more"); }},
-        {"truncated",
-         [](const std::string& Path, const TempDir&) { ASSERT_EQ(::truncate(Path.c_str(), 100), 0); }},
+        {"truncated", [](const std::string& Path, const TempDir&) { ASSERT_EQ(::truncate(Path.c_str(), 100), 0); }},
         {"tag rewritten",
          [](const std::string& Path, const TempDir&) {
              std::string bytes = ReadFile(Path);

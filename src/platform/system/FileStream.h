@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/system/FileIdentity.h"
+
 // A file that exists but cannot be opened: "Cannot open file " + the path as
 // passed to the operation.
 class EFOpenError : public std::runtime_error {
@@ -66,6 +68,7 @@ public:
     ino_t Inode() const { return FInode; }
     // Its owner as found by OpenExisting (0 otherwise).
     uid_t Owner() const { return FOwner; }
+    TFileIdentity Identity() const { return {FDevice, FInode}; }
     // Cuts or extends the file to Length bytes.
     bool SetSize(std::int64_t Length);
     // Changes the file's permission bits through the open file.

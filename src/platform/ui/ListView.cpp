@@ -143,7 +143,7 @@ QString TListView::Display(const std::string& Bytes) const
 
 QString TListView::DisplayCaption(int Item) const
 {
-    return Display(ItemAtIndex(Item).Caption);
+    return Display(Caption(Item));
 }
 
 QString TListView::DisplaySubItem(int Item, int Index) const
@@ -205,15 +205,24 @@ void TListView::Clear()
 
 const std::string& TListView::Caption(int Item) const
 {
-    return ItemAtIndex(Item).Caption;
+    const TItem& item = ItemAtIndex(Item);
+    return FCaptionSource ? FCaptionSource(Item) : item.Caption;
 }
 
 void TListView::SetCaption(int Item, const std::string& Caption)
 {
+    if (FCaptionSource)
+        throw std::logic_error("The list's captions are its owner's");
     TItem& item = ItemAtIndex(Item);
     if (item.Caption == Caption)
         return;
     item.Caption = Caption;
+    CaptionChanged(Item);
+}
+
+void TListView::CaptionChanged(int Item)
+{
+    ItemAtIndex(Item); // the bounds check
     InvalidateItem(Item);
     FAccessibleEvents.TextChanged(Item);
     ReportChange(Item, TItemChange::Text);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What changed in an item when a list view reports a change.
@@ -101,7 +102,18 @@ public:
     TListViewEvents& AccessibleEvents() { return FAccessibleEvents; }
     const std::string& Caption(int Item) const;
     // Reports a Text change when the caption differs from the old one.
+    // Only for a list that keeps its captions itself (no caption source):
+    // throws std::logic_error otherwise.
     void SetCaption(int Item, const std::string& Caption);
+
+    // Where the captions come from when the owner keeps them with its own
+    // data: read at each use, for an index in range, so that the list holds
+    // no copy. Items are then added with empty captions, and the owner tells
+    // of a caption it changed with CaptionChanged, which repaints the row
+    // and reports a Text change.
+    using TCaptionSource = std::function<const std::string&(int Item)>;
+    void SetCaptionSource(TCaptionSource Source) { FCaptionSource = std::move(Source); }
+    void CaptionChanged(int Item);
     const std::vector<std::string>& SubItems(int Item) const;
     // Sets sub-item Index, adding empty ones before it as needed. Reports a
     // Text change when the text differs.
@@ -206,7 +218,8 @@ private:
 
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
-    TIndexSet FSelected; // sized ahead of the items, grown by doubling
+    TCaptionSource FCaptionSource; // none: the items' own captions
+    TIndexSet FSelected;           // sized ahead of the items, grown by doubling
     int FFocused = -1;
     int FAnchor = -1; // where a Shift selection starts
     bool FMultiSelect = false;

@@ -88,7 +88,7 @@ TEST_F(WindowAt2x, TheIconHasA2xPicture)
 // colours, with text in them.
 TEST_F(WindowAt2x, LetteringStaysUnsmoothed)
 {
-    Form->lvFiles->AddItem("Song Title gjy", {Dir / "song.mp3"});
+    Form->AddEntry({Dir / "song.mp3", IdentityOf(Dir / "song.mp3"), "Song Title gjy"});
     Form->lvTag->AddItem("Title", {"Song Title gjy"});
     const std::set<QRgb> Allowed = {look::Background, look::Accent, look::HighlightText};
     for (TListView* List : {Form->lvFiles, Form->lvTag}) {

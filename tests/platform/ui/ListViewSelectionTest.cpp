@@ -249,6 +249,32 @@ TEST_F(ListViewMulti, CaptionsAndSubItemsReportATextChangeNotAStateChange)
     EXPECT_EQ(List.SubItems(3), (vector<std::string>{"/music/a.mp3", "", "third"}));
 }
 
+// A list whose owner keeps the captions shows them from there: no copy in
+// the list, and a caption the owner changed is told as a Text change.
+TEST_F(ListViewMulti, CaptionsFromTheOwnersDataAreShownAndToldWhenTheyChange)
+{
+    vector<std::string> Owned;
+    for (int i = 0; i < List.Count(); ++i)
+        Owned.push_back("Owned " + std::to_string(i));
+    List.SetCaptionSource([&Owned](int Item) -> const std::string& { return Owned.at(static_cast<size_t>(Item)); });
+    EXPECT_EQ(List.Caption(3), "Owned 3");
+    EXPECT_EQ(List.DisplayCaption(3), QStringLiteral("Owned 3"));
+    EXPECT_THROW(List.Caption(List.Count()), std::out_of_range); // the list's own bounds first
+
+    List.SetSelected(3, true);
+    Changes.clear();
+    Owned[3] = "Band - Song";
+    List.CaptionChanged(3);
+    EXPECT_EQ(Changes, (vector<TChange>{{3, TItemChange::Text, true, false, 3}}));
+    EXPECT_EQ(List.DisplayCaption(3), QStringLiteral("Band - Song"));
+    // The captions are the owner's: the list cannot change one behind it.
+    EXPECT_THROW(List.SetCaption(3, "Other"), std::logic_error);
+    EXPECT_EQ(Owned[3], "Band - Song");
+
+    List.SetCaptionSource({});
+    EXPECT_EQ(List.Caption(3), "Item 3"); // the item's own again
+}
+
 TEST_F(ListViewMulti, TextsAreKeptAsBytesAndShownInTheListsCharacterSet)
 {
     // A path that is not UTF-8 stays the file's exact name.

@@ -1,0 +1,45 @@
+#include "core/FileEntries.h"
+
+#include "core/FileCaption.h"
+#include "tag/ID3TagV1.h"
+
+#include <stdexcept>
+#include <utility>
+
+const TFileEntry& TFileEntries::At(int Item) const
+{
+    if (Item < 0 || Item >= Count())
+        throw std::out_of_range("Entry index out of bounds (" + std::to_string(Item) + ")");
+    return FEntries[static_cast<std::size_t>(Item)];
+}
+
+int TFileEntries::Add(TFileEntry Entry)
+{
+    FEntries.push_back(std::move(Entry));
+    return Count() - 1;
+}
+
+bool TFileEntries::SetCaption(int Item, const std::string& Caption)
+{
+    At(Item); // the bounds check
+    std::string& Old = FEntries[static_cast<std::size_t>(Item)].Caption;
+    if (Old == Caption)
+        return false;
+    Old = Caption;
+    return true;
+}
+
+void TFileEntries::Clear()
+{
+    FEntries.clear();
+}
+
+TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path)
+{
+    // The caption first: the path then moves into the entry.
+    std::string Caption = ReadFileCaption(Tag, Path);
+    TFileIdentity Identity = Tag.LoadedFile();
+    if (Identity == TFileIdentity{})
+        Identity = IdentityOf(Path);
+    return {std::move(Path), Identity, std::move(Caption)};
+}
