@@ -168,18 +168,24 @@ TOwnedFd TJournalFolder::OpenRun(std::string_view Name, int Flags) const
 std::string TJournalFolder::ReadRun(std::string_view Name) const
 {
     const TOwnedFd fd = OpenRun(Name, O_RDONLY);
-    std::string bytes;
-    char buffer[65536];
+    // Sized from the file's length, read in as few calls as the system takes.
+    struct stat st {};
+    std::string bytes(::fstat(fd.Get(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw EJournalError("Cannot read the undo journal file " + FPath + "/" + std::string(Name) + ": " +
                                 Reason());
-        if (n == 0)
+        if (n == 0) {
+            bytes.resize(done);
             return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        done += static_cast<std::size_t>(n);
     }
 }
 

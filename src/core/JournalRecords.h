@@ -20,7 +20,12 @@ inline constexpr std::uint32_t JournalRecordMaxPayload = 1u << 20;
 // Builds one payload field by field.
 class TRecordWriter {
 public:
-    explicit TRecordWriter(char Type) { FPayload.push_back(Type); }
+    explicit TRecordWriter(char Type)
+    {
+        // Room for a file record in one allocation.
+        FPayload.reserve(512);
+        FPayload.push_back(Type);
+    }
     TRecordWriter& U8(std::uint8_t Value);
     TRecordWriter& U32(std::uint32_t Value);
     TRecordWriter& U64(std::uint64_t Value);

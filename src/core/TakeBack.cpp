@@ -35,12 +35,12 @@ TFound Classify(TFileStream& Stream, const TJournaledFile& File, TTakeBackWay Wa
 {
     const TFileStates states = StatesOf(File);
     const std::int64_t size = Stream.SizeAtOpen();
-    std::string tail;
+    char bytes[Tail];
+    std::string_view tail;
     if (size >= static_cast<std::int64_t>(Tail)) {
-        tail.resize(Tail);
-        if (Stream.ReadAt(tail.data(), Tail, size - static_cast<std::int64_t>(Tail)) !=
-            static_cast<std::ptrdiff_t>(Tail))
+        if (Stream.ReadAt(bytes, Tail, size - static_cast<std::int64_t>(Tail)) != static_cast<std::ptrdiff_t>(Tail))
             return TFound::Other;
+        tail = std::string_view(bytes, Tail);
     }
     const bool before = size == states.BeforeSize && (states.BeforeTail.empty() || tail == states.BeforeTail);
     const bool after = size == states.AfterSize && tail == states.AfterTail;
