@@ -376,7 +376,7 @@ std::shared_ptr<void> RegisterBenchmarks()
     // The files, then the boxes the windows' messages go to.
     auto used = std::make_shared<TBench>();
     ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_filelist", used->Boxes));
-    ReplaceDocumentOpener([](const std::string&) {});
+    ReplaceDocumentOpener([](const std::string&) { return true; });
     TBench& bench = *used;
     const long peak = ListingPeakKiB(bench);
 

@@ -4,13 +4,16 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <string_view>
+
 namespace {
 
 constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
                               "Edit the ID3v1 tags of MP3 files, one by one or many at once.\n"
                               "\n"
-                              "Files ending in .m3u, .m3u8 or .pls (in any case) are read as playlists;\n"
-                              "every other file is listed as a dropped file is.\n"
+                              "Files ending in .m3u, .m3u8 or .pls (in any case) are read as playlists,\n"
+                              "a folder gives the MP3 files in it and its subfolders, and every other\n"
+                              "file is listed as a dropped file is. Every argument after -- is a file.\n"
                               "\n"
                               "      --undo     take back the last update, without a window, and exit\n"
                               "      --history  list the updates that can be taken back, and exit\n"
@@ -83,4 +86,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     for (const QString& File : Parser.positionalArguments())
         Line.Files.push_back(ToBytes(File));
     return Line;
+}
+
+std::vector<char*> QtArguments(int argc, char** argv)
+{
+    std::vector<char*> Arguments;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        if (i > 0 && std::string_view(argv[i]) == "--")
+            break;
+        Arguments.push_back(argv[i]);
+    }
+    Arguments.push_back(nullptr);
+    return Arguments;
 }

@@ -22,3 +22,9 @@ struct TCommandLine {
 // Reads the arguments (argv[0] is the program). Needs no application object
 // and no display, so that --help and --version work anywhere.
 TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments);
+
+// The arguments Qt's application object may read: the program and those
+// before the first "--", so that a file named "-platform" after it stays a
+// file name for Qt too. The last element is a null pointer, as in argv; the
+// pointers are argv's own.
+std::vector<char*> QtArguments(int argc, char** argv);

@@ -9,6 +9,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/JpegPicture.h"
+#include "platform/ui/KeyDown.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Dispatch.h"
@@ -175,6 +176,12 @@ void TfrmMain::ConnectEvents()
     idtTag->OnLoad = [this](TComponent* Sender) { idtTagLoad(Sender); };
     idtTag->OnUpdate = [this](TComponent* Sender) { idtTagUpdate(Sender); };
     lvTag->OnDblClick = [this](TListView* Sender) { lvTagDblClick(Sender); };
+    SetOnKeyDown(*lvTag,
+                 [this](QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) { lvTagKeyDown(Sender, Key, Shift); });
+    for (QWidget* Editor : {static_cast<QWidget*>(edText), static_cast<QWidget*>(cbGenre)})
+        SetOnKeyDown(*Editor, [this](QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+            EditorKeyDown(Sender, Key, Shift);
+        });
     lvTag->OnMouseMove = [this](TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y) {
         lvTagMouseMove(Sender, Shift, X, Y);
     };

@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,8 @@ class TTailPrefetch;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1Update.cpp, Unit1TakeBack.cpp, Unit1Shortcuts.cpp and
-// Unit1CommandLine.cpp.
+// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1TakeBack.cpp, Unit1Shortcuts.cpp
+// and Unit1CommandLine.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -104,13 +105,18 @@ public:
     void LoadPLSPlaylist(const std::string& PlaylistPath);
 
     // The folder chooser, and every MP3 file under a folder listed in one
-    // batch (sorted by path, subfolders included).
+    // batch (sorted by path, subfolders included); EFolderOpenError when the
+    // folder cannot be read.
     void miLoadDirectoryClick(TMenuItem* Sender);
     void LoadDirectory(const std::string& Folder);
 
-    // The files named on the command line: playlists by their readers, any
-    // other file as a dropped one, names made absolute against CurrentFolder.
-    void OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder);
+    // The files named on the command line, in one batch: playlists by their
+    // readers, folders as the Directory entry loads them, any other file as a
+    // dropped one, empty names skipped, names made absolute against
+    // CurrentFolder (none: the program was started in a removed folder).
+    // Names that could not be loaded are not listed and do not stop the
+    // others; one message at the end names them with the reason.
+    void OpenCommandLineFiles(const std::vector<std::string>& Files, const std::optional<std::string>& CurrentFolder);
 
     // The property list.
     void idtTagLoad(TComponent* Sender);
@@ -123,6 +129,20 @@ public:
     void lvTagMouseMove(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void DigitsKeyPress(TEdit* Sender, char& Key);
     void AnyKeyPress(TEdit* Sender, char& Key);
+    // Takes the shown editor's text into the selected row (with none it is
+    // dropped), trimmed, and closes the editor; nothing while none is shown.
+    void CommitEditor();
+    // Closes the shown editor and drops its text.
+    void CloseEditor();
+
+    // The in-place editors from the keyboard: F2 or Return on the property
+    // list opens the selected row's editor; in an editor Tab and Shift+Tab
+    // take its text and open the next or previous row's, Escape drops it.
+    void lvTagKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void EditorKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Leaves the shown editor from the keyboard: the focus goes back to the
+    // property list, then the text is taken (Take) or dropped.
+    void LeaveEditor(bool Take);
 
     // The update of the selected files.
     void btnSaveFileClick(TImage* Sender);

@@ -2,32 +2,52 @@
 #include "app/Unit1.h"
 
 #include "core/CommandLineFiles.h"
+#include "platform/system/FileStream.h"
+#include "platform/system/FolderAccess.h"
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
 
 #include <memory>
 
-void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files, std::string_view CurrentFolder)
+void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
+                                    const std::optional<std::string>& CurrentFolder)
 {
-    // One batch, run as an event handler: a file error shows the error box
-    // and ends the run, and the entries listed before it stay.
+    std::vector<TUnloadedArgument> Unloaded;
+    // One batch, run as an event handler: an error other than a file's
+    // (memory) shows the error box and ends the run, and the entries listed
+    // before it stay.
     Dispatch([&] {
         const auto Tag = std::make_unique<TID3TagV1>(this);
         TListUpdate Batch(*lvFiles);
         // The files listed as dropped ones are offered ahead; a playlist's
-        // entries are offered by its reader.
+        // entries and a folder's files are offered by their readers.
         const auto FileToList = [&](const std::string& File) {
-            return ArgumentKind(File) == TArgumentKind::File ? AbsoluteArgument(File, CurrentFolder) : std::string();
+            return CurrentFolder && ArgumentKind(File) == TArgumentKind::File ? AbsoluteArgument(File, *CurrentFolder)
+                                                                              : std::string();
         };
         ForEachPrefetched(FPrefetch.get(), Files, FileToList, [&](const std::string& File) {
-            const std::string Path = AbsoluteArgument(File, CurrentFolder);
-            switch (ArgumentKind(File)) {
-            case TArgumentKind::M3UPlaylist: LoadM3UPlaylist(Path); break;
-            case TArgumentKind::PLSPlaylist: LoadPLSPlaylist(Path); break;
-            case TArgumentKind::File: AddFileEntry(*Tag, Path); break;
+            const TArgumentPlan Plan = PlanArgument(File, CurrentFolder);
+            // A file error ends this argument only: the arguments after it
+            // are still loaded, and the message at the end names it.
+            try {
+                switch (Plan.Load) {
+                case TArgumentLoad::Skip: break;
+                case TArgumentLoad::File: AddFileEntry(*Tag, Plan.Path); break;
+                case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;
+                case TArgumentLoad::PLSPlaylist: LoadPLSPlaylist(Plan.Path); break;
+                case TArgumentLoad::Folder: LoadDirectory(Plan.Path); break;
+                case TArgumentLoad::NotLoaded: Unloaded.push_back({File, std::string(Plan.Reason)}); break;
+                }
+            } catch (const EFOpenError& Error) {
+                Unloaded.push_back({File, LoadErrorReason(Error.what(), Plan.Path)});
+            } catch (const EFolderOpenError& Error) {
+                Unloaded.push_back({File, LoadErrorReason(Error.what(), Plan.Path)});
             }
         });
     });
+    if (!Unloaded.empty())
+        Dispatch([&] { ShowInformation(UnloadedMessage(Unloaded)); });
 }

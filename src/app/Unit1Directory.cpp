@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 #include "core/FolderFiles.h"
+#include "platform/system/FolderAccess.h"
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FolderDialog.h"
@@ -27,6 +28,8 @@ void TfrmMain::miLoadDirectoryClick(TMenuItem*)
 
 void TfrmMain::LoadDirectory(const std::string& Folder)
 {
+    // A folder that cannot be read says so; the walk would list nothing.
+    CheckFolderReadable(Folder);
     // Released on every way out, also when a file error ends the run; the
     // entries listed before the error stay, and the walk stops.
     const auto Tag = std::make_unique<TID3TagV1>(this);

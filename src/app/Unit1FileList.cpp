@@ -6,6 +6,7 @@
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
@@ -92,8 +93,9 @@ void TfrmMain::lvFilesClick(TListView*)
 void TfrmMain::lvFilesDblClick(TListView*)
 {
     const int First = lvFiles->Selected();
-    if (First >= 0)
-        OpenDocument(EntryPath(First));
+    // Said when the desktop has no way to open it, rather than nothing.
+    if (First >= 0 && !OpenDocument(EntryPath(First)))
+        ShowInformation("No program could open " + EntryPath(First));
 }
 
 void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)

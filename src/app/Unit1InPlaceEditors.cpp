@@ -1,6 +1,7 @@
 // The in-place editors over the property list's value column.
 #include "app/Unit1.h"
 
+#include "core/EditorKeys.h"
 #include "core/PropertyRows.h"
 #include "platform/system/Trim.h"
 #include "platform/ui/ComboBox.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -109,20 +111,35 @@ void TfrmMain::lvTagMouseMove(TListView*, Qt::KeyboardModifiers, int X, int Y)
     const QPoint Global = lvTag->viewport()->mapToGlobal(QPoint(X, Y));
     if (FEditor->isVisible() && FEditor->rect().contains(FEditor->mapFromGlobal(Global)))
         return;
+    CommitEditor();
+}
+
+void TfrmMain::CommitEditor()
+{
+    if (!FEditor)
+        return;
     // The text goes into the row selected now; with none it is dropped.
     if (const int Row = lvTag->Selected(); Row >= 0) {
         const std::string Text = FEditor == edText ? edText->Text() : cbGenre->Text();
         lvTag->SetSubItem(Row, 0, Trim(Text));
     }
-    FEditor->lower();
-    FEditor->hide();
-    FEditor = nullptr;
+    CloseEditor();
+}
+
+void TfrmMain::CloseEditor()
+{
+    if (!FEditor)
+        return;
+    QWidget* Editor = std::exchange(FEditor, nullptr);
+    Editor->lower();
+    Editor->hide();
 }
 
 void TfrmMain::DigitsKeyPress(TEdit*, char& Key)
 {
-    // Tab is no typed character here: it moves the focus, as in every box.
-    if ((Key < '0' || Key > '9') && Key != '\t')
+    // Digits only; Backspace and Ctrl+A edit here as in every box, and Tab
+    // is no typed character either.
+    if (!DigitsBoxKeeps(Key))
         Key = '\0';
 }
 

@@ -2,6 +2,7 @@
 // buttons from the keyboard, and their accessible descriptions.
 #include "app/Unit1.h"
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
@@ -24,10 +25,18 @@ void TfrmMain::CreateShortcuts()
     };
     Add("Ctrl+O", [this] { btnOpenPlaylistClick(miLoadFile); });
     Add("Ctrl+Shift+O", [this] { miLoadDirectoryClick(miLoadDirectory); });
-    Add("Ctrl+A", [this] { btnCheckAllClick(imgSelectAll); });
+    // The genre list has no text for Ctrl+A to select; there it selects
+    // nothing rather than every file under the open editor.
+    Add("Ctrl+A", [this] {
+        if (FEditor != cbGenre || !cbGenre->hasFocus())
+            btnCheckAllClick(imgSelectAll);
+    });
     Add("Ctrl+Shift+A", [this] { btnUncheckAllClick(imgDeselectAll); });
-    // As a click: nothing while the update picture is disabled.
+    // As the pointer's way to the update picture, then its click: an open
+    // editor's text is taken first (the pointer crosses the property list on
+    // its way there); the update runs only while the picture is enabled.
     Add("Ctrl+S", [this] {
+        LeaveEditor(true);
         if (imgUpdate->Enabled())
             btnSaveFileClick(imgUpdate);
     });

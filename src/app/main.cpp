@@ -4,14 +4,15 @@
 // files named on the command line, the event loop.
 #include "app/CommandLine.h"
 #include "app/Unit1.h"
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/DisplayConnection.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PlatformStart.h"
 
 #include <QTimer>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,14 +39,24 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    TApplication Application(argc, argv);
+    // Qt reads its own options only before "--"; the file names after it are
+    // ours alone. Qt keeps the count and the array for the application's life.
+    std::vector<char*> QtArgv = QtArguments(argc, argv);
+    int QtArgc = static_cast<int>(QtArgv.size()) - 1;
+    // A platform that fails to start all the same (one that the environment
+    // names and that does not exist) ends with one line too, never an abort.
+    std::optional<TPlatformStart> Starting(std::in_place);
+    TApplication Application(QtArgc, QtArgv.data());
+    Starting.reset();
     const TAccessibilityRegistration Accessibility;
     Application.SetTitle("MPEG 1 Layer 3 Larkspur");
     TfrmMain frmMain;
     Application.SetMainForm(&frmMain);
+    // None when the program was started in a folder since removed: then
+    // relative names cannot be found, and the end message says so.
+    const std::optional<std::string> Folder = CurrentFolder();
     // Once the loop runs, so after the window is shown.
-    const std::string CurrentFolder = std::filesystem::current_path().string();
     if (!Line.Files.empty())
-        QTimer::singleShot(0, &frmMain, [&] { frmMain.OpenCommandLineFiles(Line.Files, CurrentFolder); });
+        QTimer::singleShot(0, &frmMain, [&] { frmMain.OpenCommandLineFiles(Line.Files, Folder); });
     return Application.Run();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/system/Component.h"
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileStream.h"
 
 class TTrailerWriteWatcher;
 
@@ -26,6 +27,10 @@ public:
     TNotifyEvent OnLoad;
     // Fired after each write of the trailer that reached the file.
     TNotifyEvent OnUpdate;
+    // How LoadFromFile takes a name that is a symbolic link at its last
+    // component: Refused, as no file (nothing read, no event), so that the
+    // caller can decide whether to follow it.
+    TLastLink LoadLastLink = TLastLink::Followed;
 
     void Clear();
     // True when no tag was read: the header is not exactly "TAG".

@@ -75,10 +75,10 @@ bool WriteOrRollBack(const std::string& Path, TFileStream& File, mode_t Mode, co
 
 } // namespace
 
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened)
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened, TLastLink Last)
 {
     Opened = {};
-    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite, Last);
     if (!file)
         return TTrailerRead::NoFile;
     Opened = file->Identity();

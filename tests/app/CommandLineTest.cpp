@@ -48,4 +48,34 @@ TEST(CommandLine, OptionsEndTheProgramWithTheirStatus)
     }
 }
 
+// Qt's application object reads only what comes before the first "--":
+// after it, "-platform" and the like are file names.
+TEST(CommandLine, QtReadsOnlyTheArgumentsBeforeTheFirstDoubleDash)
+{
+    const struct {
+        std::vector<std::string> Arguments;
+        std::size_t ForQt;
+    } Cases[] = {
+        {{"larkspur"}, 1},
+        {{"larkspur", "a.mp3", "b.mp3"}, 3},
+        {{"larkspur", "--", "-platform", "x.mp3"}, 1},
+        {{"larkspur", "a.mp3", "--", "-platform", "x.mp3", "--"}, 2},
+        {{"larkspur", "a.mp3", "--"}, 2},
+        {{"--", "a.mp3"}, 2}, // the program's own name is not an argument
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Arguments.size());
+        std::vector<std::string> Bytes = c.Arguments;
+        std::vector<char*> Argv;
+        for (std::string& Argument : Bytes)
+            Argv.push_back(Argument.data());
+        Argv.push_back(nullptr);
+        const std::vector<char*> ForQt = QtArguments(static_cast<int>(Bytes.size()), Argv.data());
+        ASSERT_EQ(ForQt.size(), c.ForQt + 1);
+        for (std::size_t i = 0; i < c.ForQt; ++i)
+            EXPECT_EQ(ForQt[i], Argv[i]); // argv's own strings, in order
+        EXPECT_EQ(ForQt.back(), nullptr);
+    }
+}
+
 } // namespace

@@ -136,3 +136,21 @@ protected:
     fixture::TempDir Dir;
     TfrmMain Form;
 };
+
+// A listed and selected file whose tag shows Track 7, Title "Song", Artist
+// "Band", Album "Album", Year 1999, Genre "Rock", Comment "Note".
+class EditorOnATag : public EditorWindow {
+protected:
+    EditorOnATag()
+    {
+        fixture::Trailer T = Tag("Song", "Band");
+        T.Album = "Album";
+        T.Year = "1999";
+        T.Track = 7;
+        T.Genre = 18;
+        T.Comment = "Note";
+        List({Mp3("song.mp3", T)});
+        Select({0});
+        EXPECT_EQ(Form.lvTag->Count(), 7);
+    }
+};

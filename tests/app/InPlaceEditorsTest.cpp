@@ -20,24 +20,6 @@ namespace {
 
 using InPlaceEditor = EditorWindow;
 
-// A listed and selected file whose tag shows Track 7, Title "Song", Artist
-// "Band", Album "Album", Year 1999, Genre "Rock", Comment "Note".
-class EditorOnATag : public EditorWindow {
-protected:
-    EditorOnATag()
-    {
-        Trailer T = Tag("Song", "Band");
-        T.Album = "Album";
-        T.Year = "1999";
-        T.Track = 7;
-        T.Genre = 18;
-        T.Comment = "Note";
-        List({Mp3("song.mp3", T)});
-        Select({0});
-        EXPECT_EQ(Form.lvTag->Count(), 7);
-    }
-};
-
 int IndexOf(const TComboBox& Box, std::string_view Text)
 {
     for (int i = 0; i < Box.Count(); ++i)
@@ -250,43 +232,59 @@ TEST_P(TypeInto, TypedCharactersPassTheRowsFilterAndLimit)
 INSTANTIATE_TEST_SUITE_P(Rows, TypeInto, ::testing::ValuesIn(TypeCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(EditorOnATag, BackspaceIsDiscardedInADigitsBoxWhileDeleteWorks)
+// Backspace is a typed character that every box lets through, the digit
+// boxes too (they used to discard it with the letters); Delete brings no
+// typed character and works everywhere.
+TEST_F(EditorOnATag, BackspaceAndDeleteWorkInEveryBox)
 {
-    OpenEditor(TPropertyRow::Year);
-    ASSERT_EQ(Form.edText->Text(), "1999");
-    Backspace();
-    EXPECT_EQ(Form.edText->Text(), "1999");
-    Home();
-    Delete();
-    EXPECT_EQ(Form.edText->Text(), "999");
-
-    // In a text box Backspace is a typed character that goes through.
-    Commit();
-    OpenEditor(TPropertyRow::Title);
-    Backspace();
-    EXPECT_EQ(Form.edText->Text(), "Son");
+    const struct {
+        TPropertyRow Row;
+        const char* AfterBackspace;
+        const char* AfterDelete;
+    } Cases[] = {
+        {TPropertyRow::Year, "199", "99"},
+        {TPropertyRow::Track, "", ""},
+        {TPropertyRow::Title, "Son", "on"},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(std::string(PropertyCaption(c.Row)));
+        OpenEditor(c.Row);
+        ASSERT_TRUE(Form.edText->hasFocus());
+        Backspace();
+        EXPECT_EQ(Form.edText->Text(), c.AfterBackspace);
+        Home();
+        Delete();
+        EXPECT_EQ(Form.edText->Text(), c.AfterDelete);
+        Commit();
+    }
 }
 
-// Tab moves the focus out of every box the same way: the digits boxes do not
-// take it for a typed character to discard.
-TEST_F(EditorOnATag, TabMovesTheFocusOutOfEveryBox)
+// Tab leaves every box the same way: the digit boxes do not take it for a
+// typed character to discard. It used to move the focus on to the next
+// control, leaving the editor open; it now takes the box's text into the row
+// and opens the next row's editor (the keyboard's way through the rows).
+TEST_F(EditorOnATag, TabLeavesEveryBoxForTheNextRowsEditor)
 {
-    QWidget* NextAfterTitle = nullptr;
-    for (const TPropertyRow Row : {TPropertyRow::Title, TPropertyRow::Year, TPropertyRow::Track}) {
-        SCOPED_TRACE(RowIndex(Row));
-        OpenEditor(Row);
+    const struct {
+        TPropertyRow Row;
+        TPropertyRow Next;
+        QWidget* NextEditor;
+    } Cases[] = {
+        {TPropertyRow::Title, TPropertyRow::Artist, Form.edText},
+        {TPropertyRow::Year, TPropertyRow::Genre, Form.cbGenre},
+        {TPropertyRow::Track, TPropertyRow::Title, Form.edText},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(std::string(PropertyCaption(c.Row)));
+        OpenEditor(c.Row);
         ASSERT_TRUE(Form.edText->hasFocus());
         const std::string Before = Form.edText->Text();
         Press(Qt::Key_Tab, QStringLiteral("\t"));
-        QWidget* Next = QApplication::focusWidget();
-        EXPECT_NE(Next, Form.edText);
-        EXPECT_NE(Next, nullptr);
-        if (Row == TPropertyRow::Title)
-            NextAfterTitle = Next;
-        else
-            EXPECT_EQ(Next, NextAfterTitle);
-        EXPECT_EQ(Form.edText->Text(), Before);
-        Commit();
+        EXPECT_EQ(Value(c.Row), Before);
+        EXPECT_EQ(Form.lvTag->Selected(), RowIndex(c.Next));
+        EXPECT_TRUE(EditorShown(c.NextEditor));
+        EXPECT_EQ(QApplication::focusWidget(), c.NextEditor);
+        Commit(c.Next);
     }
 }
 
@@ -415,14 +413,16 @@ TEST_F(EditorOnATag, TheGenreChosenIsCommitted)
     EXPECT_FALSE(Form.cbGenre->isVisible());
 }
 
-TEST_F(EditorOnATag, NothingButAMovementOverTheListCommitsOrCloses)
+// Return and a click on the update picture neither commit nor close. (Escape
+// used to be among them; it now closes the editor and drops its text, and
+// Tab and Ctrl+S take it: see the keyboard's tests.)
+TEST_F(EditorOnATag, NeitherReturnNorAClickOnUpdateCommitsOrCloses)
 {
     TBoxRecorder Boxes;
     OpenEditor(TPropertyRow::Title);
     Form.edText->selectAll();
     Type(QStringLiteral("Kept"));
     Press(Qt::Key_Return, QStringLiteral("\r"));
-    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
     Form.lvFiles->setFocus();
     ClickUpdate();
     EXPECT_TRUE(Boxes.Shown.empty());

@@ -12,6 +12,8 @@
 #include "support/gui/AccessibleEventRecorder.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <string>
 #include <vector>
@@ -33,6 +35,37 @@ std::vector<QString> RowNames(TListView* List)
         Names.push_back(Iface->child(i)->text(QAccessible::Name));
     return Names;
 }
+
+// Records, for its lifetime, each control that gains the keyboard focus and
+// what a screen reader reads out of it at that moment: its accessible name,
+// description and value. Qt tells assistive technology of a focus change
+// where it sends the control its focus-in event (Qt's accessibility is off
+// on this platform, so the focus-in events stand in for what the AT-SPI
+// bridge would be told; scripts/atspi-test listens to the real bridge).
+class TFocusRecorder : public QObject {
+public:
+    struct TFocus {
+        QObject* Object;
+        QString Name;
+        QString Description;
+        QString Value;
+    };
+
+    TFocusRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TFocusRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    std::vector<TFocus> Focused;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::FocusIn)
+            if (QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Watched))
+                Focused.push_back({Watched, Iface->text(QAccessible::Name), Iface->text(QAccessible::Description),
+                                   Iface->text(QAccessible::Value)});
+        return false;
+    }
+};
 
 void Press(QWidget* Button)
 {
@@ -182,6 +215,52 @@ TEST_F(MainWindowAccessibility, SelectAllOfManyEntriesIsToldOnceAndARefillAsARes
     for (const auto& Row : TAccessibleEventRecorder::Made(0, 6))
         Expected.push_back(Row);
     EXPECT_EQ(Properties.Take(), Expected);
+}
+
+// Each editor the keyboard opens takes the focus, and is told to assistive
+// technology with its row and value: the edit box by its name (the row's
+// caption) and its text; the genre list, which a screen reader on Linux
+// reads out by its chosen item, by that item and its description "Genre".
+// Also from one row's edit box to the next, where the same box keeps
+// the focus on screen.
+TEST_F(MainWindowAccessibility, EachEditorOpenedFromTheKeyboardIsToldWithItsRowAndValue)
+{
+    fixture::Trailer T;
+    T.Title = "Song";
+    T.Artist = "Band";
+    T.Album = "Album";
+    T.Year = "1999";
+    T.Track = 7;
+    T.Genre = 18; // Rock
+    T.Comment = "Note";
+    Drop({fixture::WriteMp3(Dir / "a.mp3", 1000, T)});
+    ClickRow(0);
+    Form->lvTag->setFocus();
+    QTest::keyClick(Window(), Qt::Key_Down); // the first row, Track
+    ASSERT_EQ(Form->lvTag->Selected(), 0);
+
+    TFocusRecorder Recorder;
+    QTest::keyClick(Window(), Qt::Key_F2);
+    for (int Row = 1; Row < 7; ++Row)
+        QTest::keyClick(Window(), Qt::Key_Tab);
+
+    std::vector<QString> Told;
+    for (const auto& Focus : Recorder.Focused)
+        if (Focus.Object == Form->edText)
+            Told.push_back(Focus.Name + QStringLiteral(": ") + Focus.Value);
+        else if (Focus.Object == Form->cbGenre)
+            Told.push_back(Focus.Description + QStringLiteral(": ") + Focus.Name);
+    EXPECT_EQ(
+        Told,
+        (std::vector<QString>{QStringLiteral("Track: 7"), QStringLiteral("Title: Song"), QStringLiteral("Artist: Band"),
+                              QStringLiteral("Album: Album"), QStringLiteral("Year: 1999"),
+                              QStringLiteral("Genre: Rock"), QStringLiteral("Comment: Note")}));
+    // The genre list's value is its chosen item too.
+    for (const auto& Focus : Recorder.Focused) {
+        if (Focus.Object == Form->cbGenre) {
+            EXPECT_EQ(Focus.Value, QStringLiteral("Rock"));
+        }
+    }
 }
 
 } // namespace

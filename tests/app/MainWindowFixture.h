@@ -101,15 +101,23 @@ public:
 };
 
 // Records the documents the window asks the desktop to open, in place of the
-// application's opener, for its lifetime.
+// application's opener, for its lifetime; each request gets Answer (whether
+// the desktop took it).
 class TOpenRecorder {
 public:
-    TOpenRecorder() : FPrevious(ReplaceDocumentOpener([this](const std::string& Path) { Opened.push_back(Path); })) {}
+    TOpenRecorder()
+        : FPrevious(ReplaceDocumentOpener([this](const std::string& Path) {
+              Opened.push_back(Path);
+              return Answer;
+          }))
+    {
+    }
     ~TOpenRecorder() { ReplaceDocumentOpener(std::move(FPrevious)); }
     TOpenRecorder(const TOpenRecorder&) = delete;
     TOpenRecorder& operator=(const TOpenRecorder&) = delete;
 
     std::vector<std::string> Opened;
+    bool Answer = true;
 
 private:
     TOpenDocument FPrevious;

@@ -177,6 +177,15 @@ std::string M3UPair(std::size_t i)
     return "#EXTINF:215,Larkspur - Song " + std::to_string(i) + "\r\nMissing/" + std::to_string(i) + ".ogg\r\n";
 }
 
+// An M3U playlist as Linux players write it, without the header: directives
+// and an empty line around each entry, which names an MP3 file that does not
+// exist.
+std::string PlayerM3UEntry(std::size_t i)
+{
+    return "#EXTINF:215,Larkspur - Song " + std::to_string(i) + "\n#EXTGRP:Larkspur\n\nMissing/" + std::to_string(i) +
+        ".mp3\n";
+}
+
 // Entries as players write them, naming files that do not exist.
 std::string PLSEntry(std::size_t i)
 {
@@ -211,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPeakCase{"OneLongEntryM3U", "m3u", "#EXTM3U\n#EXTINF:1,x\n", Letter, ".mp3\n"},
         TPeakCase{"EmptyLinesM3U", "m3u", "#EXTM3U\n", LineFeed, ""},
         TPeakCase{"ManyEntriesM3U", "m3u", "#EXTM3U\r\n", M3UPair, ""},
+        TPeakCase{"ManyPlayerWrittenEntriesM3U", "m3u", "\xEF\xBB\xBF", PlayerM3UEntry, ""},
         TPeakCase{"OneLongValuePLS", "pls", "[playlist]\nNumberOfEntries=1\nFile1=", Letter, ".mp3\n"},
         TPeakCase{"ManyEntriesPLS", "pls", "[playlist]\r\nNumberOfEntries=2147483647\r\n", PLSEntry, "Version=2\r\n"},
         TPeakCase{"ManyEntriesNumberedDownPLS", "pls", "[playlist]\r\nNumberOfEntries=2147483647\r\n", PLSEntryDown,

@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -148,7 +149,19 @@ TEST_P(PrefetchedWindow, ShowsAndWritesTheSameAsWithoutThePool)
     EXPECT_EQ(With.Bytes, Without.Bytes);
     EXPECT_FALSE(Without.Captions.empty());
     EXPECT_FALSE(Without.Events.empty());
-    // Every case ends at the locked file.
+    // Every case meets the locked file. The command line loads every argument
+    // it can and names the others in one message at the end: the FIFO, the
+    // playlist whose load ended at the locked file, the locked file itself.
+    // Every other batch ends at the file in the error box.
+    if (std::string_view(GetParam().Name) == "command_line") {
+        EXPECT_TRUE(Without.Errors.empty());
+        EXPECT_EQ(Without.Boxes,
+                  std::vector<std::string>{"Information|These could not be loaded:\n"
+                                           "fifo.mp3: Not a file\n"
+                                           "list.m3u: Cannot open file <dir>/locked.mp3\n"
+                                           "locked.mp3: Cannot open file"});
+        return;
+    }
     ASSERT_EQ(Without.Errors.size(), 1u);
     EXPECT_EQ(Without.Errors[0], "Cannot open file <dir>/locked.mp3");
 }

@@ -5,7 +5,13 @@
 // every byte.
 #include "EditorWindow.h"
 
+#include "platform/ui/PopupMenu.h"
 #include "support/gui/BoxRecorder.h"
+#include "support/gui/ModalWindows.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <functional>
@@ -35,6 +41,22 @@ const TListing Listings[] = {
     // A dropped name that is not read while listed: it is looked up.
     {"DropNotNamedMp3", "song.bin",
      [](TfrmMain& Form, const std::string&, const std::string& File) { Form.WMDropFiles(&Form, {File}); }},
+    {"OpenDialog", "song.mp3",
+     [](TfrmMain& Form, const std::string& Album, const std::string&) {
+         TBoxRecorder Merge; // "Merge playlists?": any answer but No keeps the list
+         TWhenShown<QFileDialog> Dialog([&](QFileDialog& Open) {
+             Open.setDirectory(QString::fromStdString(Album));
+             auto* Edit = Open.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             ASSERT_NE(Edit, nullptr);
+             Open.activateWindow();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Open; }));
+             Edit->setFocus();
+             Edit->setText(QStringLiteral("song.mp3"));
+             QTest::keyClick(Edit, Qt::Key_Return);
+         });
+         Form.miLoadFile->trigger();
+         EXPECT_TRUE(Dialog.Shown);
+     }},
     {"CommandLine", "song.mp3",
      [](TfrmMain& Form, const std::string& Album, const std::string&) {
          Form.OpenCommandLineFiles({"song.mp3"}, Album + "/");
@@ -62,6 +84,11 @@ enum class TSwap {
     FileForLink,   // the file replaced by a link to the file elsewhere
     FolderForLink, // the folder swapped for a link to the folder elsewhere
 };
+
+void PrintTo(TSwap Swap, std::ostream* Out)
+{
+    *Out << (Swap == TSwap::FileForLink ? "file swapped for a link" : "folder swapped for a link");
+}
 
 using TCase = std::tuple<TListing, TSwap>;
 

@@ -1,28 +1,33 @@
 #include "platform/system/DisplayConnection.h"
 
-#include <netdb.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-// A connected socket, closed when it goes.
-class TSocket {
+// A descriptor, closed when it goes.
+class TFd {
 public:
-    explicit TSocket(int Fd) : FFd(Fd) {}
-    ~TSocket()
+    explicit TFd(int Fd = -1) : FFd(Fd) {}
+    ~TFd() { Reset(); }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+    void Reset(int Fd = -1)
     {
         if (FFd >= 0)
             ::close(FFd);
+        FFd = Fd;
     }
-    TSocket(const TSocket&) = delete;
-    TSocket& operator=(const TSocket&) = delete;
-    int Fd() const { return FFd; }
 
 private:
     int FFd;
@@ -34,38 +39,22 @@ std::string_view Env(const char* Name)
     return Value ? std::string_view(Value) : std::string_view();
 }
 
-// Connects to a local socket; Abstract puts it in the abstract name space.
-bool ConnectLocal(std::string_view Path, bool Abstract = false)
+// Connects to a local socket.
+bool ConnectLocal(std::string_view Path)
 {
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
-    const std::size_t Offset = Abstract ? 1 : 0;
-    if (Path.size() + Offset >= sizeof Address.sun_path)
+    if (Path.size() >= sizeof Address.sun_path)
         return false;
-    std::memcpy(Address.sun_path + Offset, Path.data(), Path.size());
-    const TSocket Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (Socket.Fd() < 0)
+    std::memcpy(Address.sun_path, Path.data(), Path.size());
+    const TFd Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (Socket.Get() < 0)
         return false;
-    const auto Length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Offset + Path.size());
-    return ::connect(Socket.Fd(), reinterpret_cast<const sockaddr*>(&Address), Length) == 0;
+    const auto Length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Path.size());
+    return ::connect(Socket.Get(), reinterpret_cast<const sockaddr*>(&Address), Length) == 0;
 }
 
-bool ConnectTcp(const std::string& Host, int Port)
-{
-    addrinfo Hints{};
-    Hints.ai_socktype = SOCK_STREAM;
-    addrinfo* Found = nullptr;
-    if (::getaddrinfo(Host.c_str(), std::to_string(Port).c_str(), &Hints, &Found) != 0)
-        return false;
-    bool Connected = false;
-    for (const addrinfo* A = Found; A && !Connected; A = A->ai_next) {
-        const TSocket Socket(::socket(A->ai_family, A->ai_socktype | SOCK_CLOEXEC, A->ai_protocol));
-        Connected = Socket.Fd() >= 0 && ::connect(Socket.Fd(), A->ai_addr, A->ai_addrlen) == 0;
-    }
-    ::freeaddrinfo(Found);
-    return Connected;
-}
-
+// A Wayland compositor takes every client that reaches its socket.
 bool WaylandAnswers()
 {
     const std::string_view Name = Env("WAYLAND_DISPLAY");
@@ -77,26 +66,90 @@ bool WaylandAnswers()
     return !Runtime.empty() && ConnectLocal(std::string(Runtime) + "/" + std::string(Name));
 }
 
-// DISPLAY is "[host]:N[.screen]"; an empty host, "unix" or a leading "/" (a
-// socket path, as macOS-style launchers write) means the local socket.
-bool X11Answers()
-{
-    const std::string Display(Env("DISPLAY"));
-    if (Display.starts_with('/'))
-        return ConnectLocal(Display);
-    const std::size_t Colon = Display.rfind(':');
-    if (Colon == std::string::npos)
-        return false;
-    const std::string Host = Display.substr(0, Colon);
-    std::string Number = Display.substr(Colon + 1);
-    Number = Number.substr(0, Number.find('.'));
-    if (Number.empty() || Number.find_first_not_of("0123456789") != std::string::npos || Number.size() > 5)
-        return false;
-    if (Host.empty() || Host == "unix") {
-        const std::string Socket = "/tmp/.X11-unix/X" + Number;
-        return ConnectLocal(Socket) || ConnectLocal(Socket, true);
+// What is written to the error output while it lives, kept instead of shown:
+// the X library writes the reason a server gives for refusing a client there.
+class TCapturedErrors {
+public:
+    TCapturedErrors()
+    {
+        int Pipe[2];
+        std::fflush(stderr);
+        if (::pipe2(Pipe, O_CLOEXEC) != 0)
+            return;
+        FRead.Reset(Pipe[0]);
+        const TFd Write(Pipe[1]);
+        FSaved.Reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+        if (FSaved.Get() < 0 || ::dup2(Write.Get(), STDERR_FILENO) < 0) {
+            FSaved.Reset();
+            FRead.Reset();
+        }
     }
-    return ConnectTcp(Host, 6000 + std::stoi(Number));
+    ~TCapturedErrors() { Restore(); }
+    TCapturedErrors(const TCapturedErrors&) = delete;
+    TCapturedErrors& operator=(const TCapturedErrors&) = delete;
+
+    // Puts the error output back and gives what was written meanwhile.
+    std::string Take()
+    {
+        Restore();
+        std::string Text;
+        char Buffer[512];
+        for (ssize_t n; FRead.Get() >= 0 && (n = ::read(FRead.Get(), Buffer, sizeof Buffer)) > 0;)
+            Text.append(Buffer, static_cast<std::size_t>(n));
+        FRead.Reset();
+        return Text;
+    }
+
+private:
+    void Restore()
+    {
+        if (FSaved.Get() < 0)
+            return;
+        ::dup2(FSaved.Get(), STDERR_FILENO);
+        FSaved.Reset();
+    }
+
+    TFd FRead;  // the pipe's reading end
+    TFd FSaved; // the error output as it was
+};
+
+// The printable part of a server's words, on one line.
+std::string OneLine(std::string_view Text)
+{
+    std::string Line;
+    for (const char c : Text) {
+        const bool Blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (Blank && !Line.empty() && Line.back() != ' ')
+            Line += ' ';
+        else if (!Blank && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            Line += c;
+    }
+    while (!Line.empty() && Line.back() == ' ')
+        Line.pop_back();
+    return Line;
+}
+
+// Why the X server that DISPLAY names takes no client, tried by connecting as
+// the platform plug-in will, with the user's authorisation cookie; nothing
+// when it takes one.
+std::optional<std::string> WhyNoX11()
+{
+    const std::string Display = "the X display \"" + std::string(Env("DISPLAY")) + "\"";
+    TCapturedErrors Errors;
+    xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
+    const std::string Said = OneLine(Errors.Take());
+    const int Error = xcb_connection_has_error(Connection);
+    xcb_disconnect(Connection);
+    switch (Error) {
+    case 0: return std::nullopt;
+    case XCB_CONN_CLOSED_PARSE_ERR: return Display + " is not a display name";
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return Display + " has no such screen";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "out of memory connecting to " + Display;
+    default:
+        if (!Said.empty())
+            return Display + " refused the connection: " + Said;
+        return "cannot connect to " + Display;
+    }
 }
 
 // Qt's platform plug-in: a display is needed for the default and for the
@@ -113,16 +166,20 @@ std::optional<std::string> WhyNoDisplay()
 {
     if (!NeedsDisplay())
         return std::nullopt;
-    if (WaylandAnswers() || X11Answers())
+    if (WaylandAnswers())
         return std::nullopt;
-    if (Env("WAYLAND_DISPLAY").empty() && Env("DISPLAY").empty())
+    const std::string_view Wayland = Env("WAYLAND_DISPLAY");
+    if (Wayland.empty() && Env("DISPLAY").empty())
         return "neither WAYLAND_DISPLAY nor DISPLAY is set";
-    std::string Why = "cannot connect to";
-    if (!Env("WAYLAND_DISPLAY").empty())
-        Why += " the Wayland display \"" + std::string(Env("WAYLAND_DISPLAY")) + "\"";
-    if (!Env("WAYLAND_DISPLAY").empty() && !Env("DISPLAY").empty())
-        Why += " or";
-    if (!Env("DISPLAY").empty())
-        Why += " the X display \"" + std::string(Env("DISPLAY")) + "\"";
+    std::optional<std::string> WhyNotX11;
+    if (!Env("DISPLAY").empty() && !(WhyNotX11 = WhyNoX11()))
+        return std::nullopt;
+    std::string Why;
+    if (!Wayland.empty())
+        Why = "cannot connect to the Wayland display \"" + std::string(Wayland) + "\"";
+    if (!Wayland.empty() && WhyNotX11)
+        Why += "; ";
+    if (WhyNotX11)
+        Why += *WhyNotX11;
     return Why;
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDesktopServices>
-#include <QFile>
 #include <QUrl>
 
 #include <stdexcept>
@@ -18,13 +17,12 @@ struct TInstalledOpener {
 
 } // namespace
 
-void OpenDocument(const std::string& Path)
+bool OpenDocument(const std::string& Path)
 {
     const TInstalledOpener* Installed = ApplicationSlot<TInstalledOpener>();
     if (Installed && Installed->Open)
-        Installed->Open(Path);
-    else
-        OpenWithDesktop(Path);
+        return Installed->Open(Path);
+    return OpenWithDesktop(Path);
 }
 
 TOpenDocument ReplaceDocumentOpener(TOpenDocument Opener)
@@ -36,8 +34,13 @@ TOpenDocument ReplaceDocumentOpener(TOpenDocument Opener)
     return Opener;
 }
 
-void OpenWithDesktop(const std::string& Path)
+bool OpenWithDesktop(const std::string& Path)
 {
-    const QString Name = QFile::decodeName(QByteArray(Path.data(), static_cast<qsizetype>(Path.size())));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Name));
+    return QDesktopServices::openUrl(LocalFileUrl(Path));
+}
+
+QUrl LocalFileUrl(std::string_view Path)
+{
+    const QByteArray Bytes(Path.data(), static_cast<qsizetype>(Path.size()));
+    return QUrl::fromEncoded("file://" + Bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QUrl>
+
 #include <functional>
 #include <string>
+#include <string_view>
 
-// Opens a document with the desktop's default program; the answer is not
-// examined.
-using TOpenDocument = std::function<void(const std::string& Path)>;
+// Opens a document with the desktop's default program; true when the desktop
+// took the request.
+using TOpenDocument = std::function<bool(const std::string& Path)>;
 
 // Asks the desktop to open a file with its default program, through the
 // installed document opener (which tests replace by a recorder), or the
-// desktop's own way while none is installed. When nothing opens the file,
-// nothing is reported.
-void OpenDocument(const std::string& Path);
+// desktop's own way while none is installed. False when nothing could be
+// started to open it.
+bool OpenDocument(const std::string& Path);
 
 // Installs the way documents are opened, for as long as the running
 // application object lives, and gives back the one it replaces (empty when
@@ -21,4 +24,10 @@ TOpenDocument ReplaceDocumentOpener(TOpenDocument Opener);
 
 // The desktop's own way: the file's URL handed to the default program. Never
 // a command line.
-void OpenWithDesktop(const std::string& Path);
+bool OpenWithDesktop(const std::string& Path);
+
+// The "file" URL of a local path, made from the path's bytes: every byte but
+// the unreserved ones and "/" percent-encoded, so that a name that is not
+// UTF-8 reaches the program that opens it unchanged, as a dropped URL is
+// decoded back into the same bytes.
+QUrl LocalFileUrl(std::string_view Path);

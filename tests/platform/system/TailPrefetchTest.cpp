@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/un.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,13 +95,34 @@ std::string Song(const fixture::TempDir& Dir, int Number)
 
 // Writes the file back and drops it from the page cache: its next read needs
 // the device.
+// The kernel may keep pages that are still busy (writeback on a loaded
+// machine) through one request to drop them, so the drop is asked again until
+// mincore, which reads nothing itself, finds the last page gone.
 void DropFromPageCache(const std::string& Path)
 {
     const int Fd = ::open(Path.c_str(), O_RDONLY);
     ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::fdatasync(Fd), 0);
-    ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    struct stat Info {};
+    ASSERT_EQ(::fstat(Fd, &Info), 0);
+    ASSERT_GT(Info.st_size, 0);
+    const std::size_t Length = static_cast<std::size_t>(Info.st_size);
+    void* Map = ::mmap(nullptr, Length, PROT_READ, MAP_SHARED, Fd, 0);
+    ASSERT_NE(Map, MAP_FAILED);
+    const long Page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t Pages = (Length + static_cast<std::size_t>(Page) - 1) / static_cast<std::size_t>(Page);
+    std::vector<unsigned char> Resident(Pages);
+    bool Dropped = false;
+    for (int Try = 0; Try < 100 && !Dropped; ++Try) {
+        if (Try > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::fdatasync(Fd), 0);
+        ASSERT_EQ(::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ASSERT_EQ(::mincore(Map, Length, Resident.data()), 0);
+        Dropped = (Resident.back() & 1) == 0;
+    }
+    ::munmap(Map, Length);
     ::close(Fd);
+    ASSERT_TRUE(Dropped) << Path << " stays in the page cache";
 }
 
 int TaskCount()

@@ -39,7 +39,10 @@ TEST(ApplicationSlot, OneValuePerTypeKeptByTheApplicationObject)
 TEST(ApplicationSlot, TheErrorSinkAndTheDocumentOpenerAreKeptApart)
 {
     std::vector<std::string> Opened, Errors;
-    TOpenDocument PreviousOpener = ReplaceDocumentOpener([&](const std::string& Path) { Opened.push_back(Path); });
+    TOpenDocument PreviousOpener = ReplaceDocumentOpener([&](const std::string& Path) {
+        Opened.push_back(Path);
+        return true;
+    });
     TErrorSink PreviousSink = ReplaceErrorSink([&](const std::string& Message) { Errors.push_back(Message); });
     OpenDocument("/music/a.mp3");
     Dispatch([] { throw std::runtime_error("Failed"); });

@@ -42,6 +42,9 @@ int main(int argc, char** argv)
     const TAccessibilityRegistration accessibility;
     app.SetTitle("MPEG 1 Layer 3 Larkspur");
     ReplaceMessageBoxes(std::make_unique<TUnexpectedBoxes>());
-    ReplaceDocumentOpener([](const std::string& Path) { ADD_FAILURE() << "unexpected request to open " << Path; });
+    ReplaceDocumentOpener([](const std::string& Path) {
+        ADD_FAILURE() << "unexpected request to open " << Path;
+        return false;
+    });
     return RUN_ALL_TESTS();
 }

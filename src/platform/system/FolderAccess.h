@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A folder chosen for a load that cannot be read: what() is "Cannot open
+// folder " followed by the path as passed.
+class EFolderOpenError : public std::runtime_error {
+public:
+    explicit EFolderOpenError(const std::string& Folder);
+};
+
+// Opens the folder to read its names and closes it again; throws
+// EFolderOpenError when it cannot (missing, not a folder, no permission).
+void CheckFolderReadable(const std::string& Folder);
