@@ -24,6 +24,8 @@ constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
                               "                      (windows-1254), baltic (windows-1257), chinese (gb18030),\n"
                               "                      japanese (shift-jis), traditional-chinese (big5),\n"
                               "                      korean (euc-kr), unicode (utf-8)\n"
+                              "      --undo          take back the last update, without a window, and exit\n"
+                              "      --history       list the updates that can be taken back, and exit\n"
                               "  -h, --help          display this help and exit\n"
                               "      --version       output version information and exit\n";
 
@@ -59,6 +61,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     Parser.addOption(VersionOption);
     const QCommandLineOption CharSetOption(QStringLiteral("charset"), QString(), QStringLiteral("NAME"));
     Parser.addOption(CharSetOption);
+    const QCommandLineOption UndoOption(QStringLiteral("undo"));
+    const QCommandLineOption HistoryOption(QStringLiteral("history"));
+    Parser.addOption(UndoOption);
+    Parser.addOption(HistoryOption);
 
     TCommandLine Line;
     if (!Parser.parse(List)) {
@@ -85,6 +91,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
             Line.ExitStatus = 1;
             return Line;
         }
+    }
+    if (Parser.isSet(UndoOption) || Parser.isSet(HistoryOption)) {
+        if (Parser.isSet(UndoOption) && Parser.isSet(HistoryOption)) {
+            Line.Error = "larkspur: --undo and --history cannot be given together\n";
+            Line.ExitStatus = 1;
+        } else if (!Parser.positionalArguments().isEmpty()) {
+            Line.Error = "larkspur: --undo and --history take no files\n";
+            Line.ExitStatus = 1;
+        } else {
+            Line.Journal = Parser.isSet(UndoOption) ? TJournalCommand::Undo : TJournalCommand::History;
+        }
+        return Line;
     }
     for (const QString& File : Parser.positionalArguments())
         Line.Files.push_back(ToBytes(File));

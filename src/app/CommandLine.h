@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/CharSets.h"
+#include "core/JournalCommands.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct TCommandLine {
     std::optional<TCharSet> CharSet;
     // The file arguments in their order, as the bytes given.
     std::vector<std::string> Files;
+    // --undo or --history: the journal's command, run without a window.
+    std::optional<TJournalCommand> Journal;
 };
 
 // Reads the arguments (argv[0] is the program). Needs no application object

@@ -13,6 +13,7 @@
 #include "platform/ui/KeyDown.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/PopupMenu.h"
 #include "core/TagCharSets.h"
 #include "platform/system/TailPrefetch.h"
@@ -124,6 +125,11 @@ void TfrmMain::LayOutControls()
     for (const TTagCharSet& Set : TagCharSets)
         CharSets.emplace_back(Set.Caption);
     pmTag = new TChoiceMenu(this, "Character set", CharSets);
+
+    // The update picture's menu, opened by imgUpdateContextMenu only.
+    pmUpdate = new TPopupMenu(this);
+    miUndoUpdate = pmUpdate->Add("Undo update");
+    miRedoUpdate = pmUpdate->Add("Redo update");
 }
 
 // Keyboard focus: the edit panel's controls come before the file list; the
@@ -145,14 +151,25 @@ void TfrmMain::ConnectEvents()
     imgLoad->OnClick = [this](TImage* Sender) { imgLoadClick(Sender); };
     imgSelectAll->OnClick = [this](TImage* Sender) { btnCheckAllClick(Sender); };
     imgDeselectAll->OnClick = [this](TImage* Sender) { btnUncheckAllClick(Sender); };
-    for (TMenuItem* Item : {miLoadDirectory, miLoadFile}) {
-        Item->OnMeasureItem = [this](TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height) {
-            miLoadDirectoryMeasureItem(Sender, ACanvas, Width, Height);
+    for (TMenuItem* Item : {miLoadDirectory, miLoadFile, miUndoUpdate, miRedoUpdate}) {
+        const bool Load = Item == miLoadDirectory || Item == miLoadFile;
+        Item->OnMeasureItem = [this, Load](TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height) {
+            if (Load)
+                miLoadDirectoryMeasureItem(Sender, ACanvas, Width, Height);
+            else
+                miUndoUpdateMeasureItem(Sender, ACanvas, Width, Height);
         };
+        // Both menus are drawn alike.
         Item->OnDrawItem = [this](TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected) {
             miLoadDirectoryDrawItem(Sender, ACanvas, ARect, Selected);
         };
     }
+    miUndoUpdate->OnClick = [this](TMenuItem* Sender) { miUndoUpdateClick(Sender); };
+    miRedoUpdate->OnClick = [this](TMenuItem* Sender) { miRedoUpdateClick(Sender); };
+    // A right click on the update picture opens its menu.
+    imgUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgUpdate, &QWidget::customContextMenuRequested, this,
+            [this] { Dispatch([this] { imgUpdateContextMenu(imgUpdate); }); });
     lvFiles->SetCaptionSource([this](int Item) -> const std::string& { return FEntries.At(Item).Caption; });
     lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) {
         lvFilesChange(Sender, Item, Change);
@@ -212,6 +229,7 @@ void TfrmMain::NameControls()
     Name(imgBottom, "Bottom banner");
     Name(pmLoad, "Load");
     Name(pmTag, "Tag");
+    Name(pmUpdate, "Update");
     Name(Bevel1, "Separator");
     Name(Bevel2, "Separator");
     Name(Bevel3, "Separator");
@@ -287,8 +305,12 @@ void TfrmMain::miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRec
     const int Right = ARect.x() + ARect.width(), Bottom = ARect.y() + ARect.height();
     ACanvas->SetBrushColor(QColor::fromRgb(look::Background));
     ACanvas->FillRect(ARect);
-    ACanvas->SetPenColor(QColor::fromRgb(Selected ? look::Accent : look::Background));
-    ACanvas->SetFontColor(QColor::fromRgb(Selected ? look::HighlightText : look::Accent));
+    // An entry that cannot be chosen now is dimmed and never framed.
+    const bool Enabled = Sender->isEnabled();
+    ACanvas->SetPenColor(QColor::fromRgb(Selected && Enabled ? look::Accent : look::Background));
+    ACanvas->SetFontColor(QColor::fromRgb(!Enabled       ? look::DisabledText
+                                              : Selected ? look::HighlightText
+                                                         : look::Accent));
     ACanvas->SetFont(look::MenuFont());
     ACanvas->RoundRect(Left + 2, Top + 2, Right - 2, Bottom - 2, 9, 9);
     // x is counted from the menu's left edge, not from the entry's.

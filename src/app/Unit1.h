@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/JournalHistory.h"
 #include "core/FileEntries.h"
 #include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
@@ -34,8 +35,8 @@ class TTailPrefetch;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1Shortcuts.cpp, Unit1CommandLine.cpp
-// and Unit1CharSet.cpp.
+// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1TakeBack.cpp, Unit1Shortcuts.cpp,
+// Unit1CommandLine.cpp and Unit1CharSet.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -67,6 +68,9 @@ public:
     TListView* lvTag = nullptr;
     // The property list's context menu: "Character set ▸ ...".
     TChoiceMenu* pmTag = nullptr;
+    TPopupMenu* pmUpdate = nullptr;
+    TMenuItem* miUndoUpdate = nullptr;
+    TMenuItem* miRedoUpdate = nullptr;
 
     // Window creation and destruction.
     void FormCreate();
@@ -158,6 +162,14 @@ public:
     // The update of the selected files.
     void btnSaveFileClick(TImage* Sender);
     void idtTagUpdate(TComponent* Sender);
+
+    // Undo and redo of update runs (the update picture's menu, Ctrl+Z and
+    // Ctrl+Shift+Z), from the journal the update writes.
+    void imgUpdateContextMenu(TImage* Sender);
+    void miUndoUpdateMeasureItem(TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height);
+    void miUndoUpdateClick(TMenuItem* Sender);
+    void miRedoUpdateClick(TMenuItem* Sender);
+    void TakeBackUpdate(TTakeBackWay Way);
 
     // Whether the last UpdateFile of the update reached its write.
     bool FTagUpdated = false;

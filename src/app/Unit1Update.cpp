@@ -1,6 +1,7 @@
 // The update: the property list's tag written into every selected file.
 #include "app/Unit1.h"
 
+#include "core/RunJournal.h"
 #include "core/TagUpdate.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -18,6 +19,9 @@ void TfrmMain::btnSaveFileClick(TImage*)
         Values[static_cast<std::size_t>(Row)] = SubItems.empty() ? std::string() : SubItems.front();
     }
 
+    // Each file is recorded in the undo journal before it is written; a
+    // journal that cannot be written stops the run before that file.
+    TRunJournal Journal;
     TListUpdate Batch(*lvFiles);
     // The selection is read as the run goes, item by item.
     auto Selected = std::views::iota(0, lvFiles->Count()) |
@@ -31,7 +35,8 @@ void TfrmMain::btnSaveFileClick(TImage*)
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
         },
-        FPrefetch.get(), FTagCharSet);
+        FPrefetch.get(), FTagCharSet, &Journal);
+    Journal.Finish();
 }
 
 void TfrmMain::idtTagUpdate(TComponent*)

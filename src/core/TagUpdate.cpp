@@ -6,7 +6,7 @@
 #include "tag/Genres.h"
 #include "tag/ID3TagV1.h"
 
-TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet)
+TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailerWriteWatcher* Watcher)
     : FValues(Values),
       FCharSet(CharSet),
       // The writers refuse a year outside 0 to 9999 and a track number
@@ -14,7 +14,8 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet)
       FYear(StrToIntDef(RowValue(Values, TPropertyRow::Year), 0)),
       FTrack(StrToIntDef(RowValue(Values, TPropertyRow::Track), 0)),
       FGenre(GenreByte(RowValue(Values, TPropertyRow::Genre))),
-      FTag(std::make_unique<TID3TagV1>(nullptr))
+      FTag(std::make_unique<TID3TagV1>(nullptr)),
+      FWatcher(Watcher)
 {
     FTag->OnUpdate = [this](TComponent*) { FUpdated = true; };
 }
@@ -45,8 +46,15 @@ TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Lis
     if (FTag->Track() != 0)
         FTag->SetComment(Fit(TPropertyRow::Comment, TID3TagV1::ShortCommentSize));
     FTag->SetGenre(FGenre);
+    // The bytes the file ended with when its tag was read: a file that holds
+    // the new tag already stays as it is.
+    if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
+        return {TUpdateOutcome::Updated, TagCaption(*FTag)};
     FUpdated = false;
-    FTag->UpdateFile(Path, Listed);
+    if (FWatcher)
+        FTag->UpdateFile(Path, Listed, *FWatcher);
+    else
+        FTag->UpdateFile(Path, Listed);
     if (!FUpdated)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};

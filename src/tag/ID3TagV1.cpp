@@ -103,6 +103,7 @@ void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& L
 
 void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
 {
+    FLoadedTrailer.clear();
     if (!IsMp3Name(FileName)) {
         FLoaded = {};
         return;
@@ -129,6 +130,8 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
         FComment.assign(fields.Comment);
         FTrack = fields.Track;
         FGenre = fields.Genre;
+        if (!IsEmpty())
+            FLoadedTrailer.assign(trailer.data(), trailer.size());
         break;
     }
     }
@@ -146,19 +149,24 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    Update(FileName, nullptr);
+    Update(FileName, nullptr, nullptr);
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    Update(FileName, &Listed);
+    Update(FileName, &Listed, nullptr);
 }
 
-void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed)
+void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher)
+{
+    Update(FileName, &Listed, &Watcher);
+}
+
+void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)
 {
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer)
-                                         : WriteTrailerInto(FileName, trailer);
+    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
+                                         : WriteTrailerInto(FileName, trailer, Watcher);
     if (written == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

@@ -129,6 +129,7 @@ std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TF
     f.FSizeAtOpen = st.st_size;
     f.FDevice = st.st_dev;
     f.FInode = st.st_ino;
+    f.FOwner = st.st_uid;
     return f;
 }
 
@@ -143,7 +144,8 @@ TFileStream::TFileStream(TFileStream&& Other) noexcept
       FMode(Other.FMode),
       FSizeAtOpen(Other.FSizeAtOpen),
       FDevice(Other.FDevice),
-      FInode(Other.FInode)
+      FInode(Other.FInode),
+      FOwner(Other.FOwner)
 {
 }
 
@@ -157,6 +159,7 @@ TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept
         FSizeAtOpen = Other.FSizeAtOpen;
         FDevice = Other.FDevice;
         FInode = Other.FInode;
+        FOwner = Other.FOwner;
     }
     return *this;
 }

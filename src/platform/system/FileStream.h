@@ -72,6 +72,8 @@ public:
     // Which file OpenExisting opened: its device and inode (0 otherwise).
     dev_t Device() const { return FDevice; }
     ino_t Inode() const { return FInode; }
+    // Its owner as found by OpenExisting (0 otherwise).
+    uid_t Owner() const { return FOwner; }
     TFileIdentity Identity() const { return {FDevice, FInode}; }
     // Cuts or extends the file to Length bytes.
     bool SetSize(std::int64_t Length);
@@ -94,4 +96,5 @@ private:
     std::int64_t FSizeAtOpen = -1;
     dev_t FDevice = 0;
     ino_t FInode = 0;
+    uid_t FOwner = 0;
 };
