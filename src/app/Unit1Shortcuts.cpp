@@ -45,7 +45,13 @@ void TfrmMain::CreateShortcuts()
     // for its own text. The context-menu key opens the update picture's menu.
     Add("Ctrl+Z", [this] { TakeBackUpdate(TTakeBackWay::Undo); });
     Add("Ctrl+Shift+Z", [this] { TakeBackUpdate(TTakeBackWay::Redo); });
-    Add("Menu", [this] { imgUpdateContextMenu(imgUpdate); });
+    // The property list, with the focus, keeps the key for its own menu.
+    Add("Menu", [this] {
+        if (lvTag->hasFocus() && lvTag->OnContextPopup)
+            lvTag->ContextPopupFromKeyboard();
+        else
+            imgUpdateContextMenu(imgUpdate);
+    });
 
     // Shown nowhere on screen; assistive technology reads them out.
     imgLoad->setAccessibleDescription(QStringLiteral("Directory: Ctrl+Shift+O, File: Ctrl+O"));

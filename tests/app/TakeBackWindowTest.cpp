@@ -145,8 +145,11 @@ TEST_F(TakeBackWindow, ChoosingUndoUpdateInTheMenuTakesTheRunBack)
     EXPECT_EQ(Boxes.Shown[0].Text, "Undid the update of 2 files.");
 }
 
+// Anywhere but on the property list, which keeps the key for its own menu
+// (the character set).
 TEST_F(TakeBackWindow, TheContextMenuKeyOpensTheMenuOverTheUpdatePicture)
 {
+    Form.lvFiles->setFocus();
     Key(Qt::Key_Menu);
     ASSERT_TRUE(Form.pmUpdate->isVisible());
     const QRect Button(Form.imgUpdate->mapToGlobal(QPoint(0, 0)), Form.imgUpdate->size());

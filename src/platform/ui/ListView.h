@@ -183,6 +183,10 @@ public:
     TContextPopupEvent OnContextPopup;
     TLVDrawItemEvent OnDrawItem;
 
+    // Opens the list's context menu as the context-menu key does: below the
+    // focused row, or at the list's top left.
+    void ContextPopupFromKeyboard();
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -230,7 +234,6 @@ private:
     // A point of a batch's progress: the wait cursor once it lasts long.
     void Progress();
     QString Display(const std::string& Bytes, TDisplayText How) const;
-    void ContextPopupFromKeyboard();
 
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
