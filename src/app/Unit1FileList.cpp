@@ -92,9 +92,14 @@ void TfrmMain::lvFilesClick(TListView*)
 void TfrmMain::lvFilesDblClick(TListView*)
 {
     const int First = lvFiles->Selected();
-    // Said when the desktop has no way to open it, rather than nothing.
-    if (First >= 0 && !OpenDocument(EntryPath(First)))
-        ShowInformation("No program could open " + EntryPath(First));
+    if (First < 0)
+        return;
+    // Said when the desktop has no way to open it, rather than nothing: at
+    // once, or when the desktop finds out later.
+    const std::string Path = EntryPath(First);
+    const auto NoProgram = [Path] { ShowInformation("No program could open " + Path); };
+    if (!OpenDocument(Path, NoProgram))
+        NoProgram();
 }
 
 void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)
