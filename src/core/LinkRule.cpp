@@ -77,11 +77,3 @@ bool LinkLeadsToMp3File(int FolderFd, std::string_view Name)
     }
     return false; // a loop, or more links than any name may pass
 }
-
-bool FoundNameMayBeListed(const std::string& Path)
-{
-    struct stat Status {};
-    if (::lstat(Path.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode))
-        return true;
-    return LinkLeadsToMp3File(AT_FDCWD, Path);
-}

@@ -117,7 +117,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
     TFileIdentity opened;
     // The file is closed before the event.
     const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
-                                     : ReadTrailerOf(FileName, trailer, opened);
+                                     : ReadTrailerOf(FileName, trailer, opened, LoadLastLink);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
     FLoaded = opened;

@@ -6,6 +6,7 @@
 
 #include "platform/system/Component.h"
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileStream.h"
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -24,6 +25,10 @@ public:
     TNotifyEvent OnLoad;
     // Fired after each write of the trailer that reached the file.
     TNotifyEvent OnUpdate;
+    // How LoadFromFile takes a name that is a symbolic link at its last
+    // component: Refused, as no file (nothing read, no event), so that the
+    // caller can decide whether to follow it.
+    TLastLink LoadLastLink = TLastLink::Followed;
 
     void Clear();
     // True when no tag was read: the header is not exactly "TAG".

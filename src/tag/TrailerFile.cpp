@@ -59,10 +59,10 @@ bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
 
 } // namespace
 
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened)
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened, TLastLink Last)
 {
     Opened = {};
-    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite, Last);
     if (!file)
         return TTrailerRead::NoFile;
     Opened = file->Identity();

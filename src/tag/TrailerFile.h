@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileStream.h"
 #include "tag/TrailerFormat.h"
 
 // The trailer at the end of a named file: read under a shared lock, or
@@ -19,7 +20,9 @@ enum class TTrailerRead {
 // Reads the last 128 bytes of the file, opened for reading while others may
 // read it too, but not write it. Opened is set to the file that was opened
 // (the default when none was), which the listing keeps at no extra cost.
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened);
+// With the last link refused, a name that is a symbolic link reads as NoFile.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened,
+                           TLastLink Last = TLastLink::Followed);
 
 // The same read, only from the file that was listed: a path that leads to
 // another file by now (replaced, or a folder on the way swapped for a link)

@@ -69,9 +69,10 @@ std::ptrdiff_t Transfer(TDirection Direction, std::size_t Count, F Step)
 
 // O_NONBLOCK keeps an open of a FIFO from hanging; it changes nothing for
 // regular files.
-static int OpenHandle(const std::string& Path, TFileAccess Access)
+static int OpenHandle(const std::string& Path, TFileAccess Access, TLastLink Last = TLastLink::Followed)
 {
-    return RetryOnSignal([&] { return ::open(Path.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NONBLOCK); });
+    const int Flags = OpenFlags(Access) | O_CLOEXEC | O_NONBLOCK | (Last == TLastLink::Refused ? O_NOFOLLOW : 0);
+    return RetryOnSignal([&] { return ::open(Path.c_str(), Flags); });
 }
 
 TFileStream::TFileStream(const std::string& Path, TFileAccess Access, TFileShare Share)
@@ -100,10 +101,11 @@ void TFileStream::Lock(const std::string& Path, TFileShare Share)
     }
 }
 
-std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share)
+std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share,
+                                                     TLastLink Last)
 {
     TFileStream f;
-    f.FHandle = OpenHandle(Path, Access);
+    f.FHandle = OpenHandle(Path, Access, Last);
     if (f.FHandle < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
