@@ -122,6 +122,7 @@ void TfrmMain::LayOutControls()
 
     // The property list's context menu: the character set of tag text.
     std::vector<std::string> CharSets;
+    CharSets.reserve(std::size(TagCharSets));
     for (const TTagCharSet& Set : TagCharSets)
         CharSets.emplace_back(Set.Caption);
     pmTag = new TChoiceMenu(this, "Character set", CharSets);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <ranges>
 
 namespace {
 
@@ -30,9 +31,9 @@ std::vector<TRunState> RunStates(const TJournalFolder& Folder)
 std::optional<TRunState> NextToTakeBack(const std::vector<TRunState>& Runs, TTakeBackWay Way)
 {
     if (Way == TTakeBackWay::Undo) {
-        for (auto run = Runs.rbegin(); run != Runs.rend(); ++run)
-            if (!run->Undone)
-                return *run;
+        for (const TRunState& Run : std::views::reverse(Runs))
+            if (!Run.Undone)
+                return Run;
         return std::nullopt;
     }
     std::uint64_t newest = 0;

@@ -1,6 +1,7 @@
 #include "core/RunJournal.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ std::string TRunJournal::Absolute(const std::string& Path)
                 throw EJournalError("Cannot record the update for undo: the current folder is unknown");
             buffer.resize(buffer.size() * 2);
         }
-        FCurrentFolder = buffer.c_str();
+        // getcwd ends the name with a zero byte inside the larger buffer.
+        FCurrentFolder.assign(buffer.data(), std::strlen(buffer.data()));
         if (FCurrentFolder.back() != '/')
             FCurrentFolder += '/';
     }

@@ -25,7 +25,8 @@ class TIconv {
 public:
     TIconv(const char* To, const char* From) : FHandle(iconv_open(To, From))
     {
-        if (FHandle == reinterpret_cast<iconv_t>(-1))
+        // iconv_open's documented failure value.
+        if (FHandle == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
             throw std::runtime_error(std::string("No converter from ") + From + " to " + To);
     }
     ~TIconv() { iconv_close(FHandle); }
