@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <ranges>
 
 namespace {
 
@@ -31,9 +30,11 @@ std::vector<TRunState> RunStates(const TJournalFolder& Folder)
 std::optional<TRunState> NextToTakeBack(const std::vector<TRunState>& Runs, TTakeBackWay Way)
 {
     if (Way == TTakeBackWay::Undo) {
-        for (const TRunState& Run : std::views::reverse(Runs))
-            if (!Run.Undone)
-                return Run;
+        // Iterators, not a reversed view: clang 14, which builds the fuzzers,
+        // cannot compile the standard library's ranges.
+        for (auto Run = Runs.rbegin(); Run != Runs.rend(); ++Run) // NOLINT(modernize-loop-convert)
+            if (!Run->Undone)
+                return *Run;
         return std::nullopt;
     }
     std::uint64_t newest = 0;
