@@ -14,6 +14,17 @@
 // benchmarks run in random order; scripts/bench compares the medians of the
 // threads' CPU time (user and kernel).
 //
+// The update journals each file for undo before it writes it, into a journal
+// folder of this program's own (XDG_STATE_HOME is set to a temporary
+// folder). Each pass writes a title of its own, so that no file already holds
+// the tag the pass writes (such a file would be passed by, unwritten).
+//
+// The undo of a run over 10,000 files (core/TakeBack, as Ctrl+Z and
+// "larkspur --undo" make it) is set beside the floor of its own reads and
+// writes per file: open read-write, fstat, pread of the last 128 bytes, pwrite
+// of 128 bytes over them, close (support/Floors.h, TakeBackFloorOnce). The
+// run it undoes is made before its timing, in each repetition.
+//
 // The files (1,128 bytes each: MPEG audio frames, then a tag) are made once
 // in a temporary folder and removed at the end. Each window lists its files
 // and selects them before any timing, with the file list's events off: every
@@ -28,12 +39,17 @@
 
 #include "app/Unit1.h"
 #include "core/PropertyRows.h"
+#include "core/FileEntries.h"
+#include "core/RunJournal.h"
+#include "core/TagUpdate.h"
+#include "core/TakeBack.h"
 #include "platform/system/TailPrefetch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -100,8 +116,19 @@ std::unique_ptr<TfrmMain> MakeWindow(const std::vector<std::string>& Paths, bool
     return form;
 }
 
+// A title of 17 characters that no pass has written before.
+std::string PassTitle()
+{
+    static int pass = 0;
+    char title[24];
+    std::snprintf(title, sizeof title, "Benchmark %07d", ++pass);
+    return title;
+}
+
 void Update(benchmark::State& State, TfrmMain& Form, const TBenchFiles& Files, const std::string& LastPath, int& Boxes)
 {
+    const std::string title = PassTitle();
+    Form.lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
     Files.Settle();
     const int before = Boxes;
     try {
@@ -113,9 +140,9 @@ void Update(benchmark::State& State, TfrmMain& Form, const TBenchFiles& Files, c
     }
     if (Boxes != before)
         State.SkipWithError("a file was not updated");
-    else if (TrailerOf(LastPath).compare(3, 17, "A Benchmark Title") != 0)
+    else if (TrailerOf(LastPath).compare(3, title.size(), title) != 0)
         State.SkipWithError("the trailer was not written");
-    else if (Form.lvFiles->Caption(Form.lvFiles->Count() - 1) != "Benchmark Band - A Benchmark Title")
+    else if (Form.lvFiles->Caption(Form.lvFiles->Count() - 1) != "Benchmark Band - " + title)
         State.SkipWithError("the caption was not refreshed");
     SetEntries(State, Form.lvFiles->Count());
 }
@@ -138,6 +165,58 @@ void Floor(benchmark::State& State, const std::vector<std::string>& Paths, const
     SetEntries(State, static_cast<std::int64_t>(Paths.size()));
 }
 
+// The undo of a run over the files: the run is made first, outside the
+// timing, journaled into the program's journal folder.
+void Undo(benchmark::State& State, const std::vector<std::string>& Paths, const TBenchFiles& Files)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        TPropertyValues values;
+        values[static_cast<std::size_t>(TPropertyRow::Title)] = PassTitle();
+        try {
+            std::vector<TFileEntry> entries;
+            TID3TagV1 tag(nullptr);
+            for (const std::string& path : Paths)
+                entries.push_back(ListFileEntry(tag, path));
+            TRunJournal journal;
+            UpdateFiles(
+                values, entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
+                [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, DefaultTagCharSet, &journal);
+            journal.Finish();
+        } catch (const std::exception& e) {
+            State.SkipWithError(e.what());
+            return;
+        }
+        Files.Settle();
+        State.ResumeTiming();
+        const std::optional<TJournalFolder> folder = TJournalFolder::Open(false);
+        const TTakeBackResult result = folder ? TakeBack(*folder, TTakeBackWay::Undo) : TTakeBackResult();
+        if (!result.AllDone() || result.Done != Paths.size()) {
+            State.SkipWithError(
+                ("the undo did not put every file back: " + TakeBackSummary(result, TTakeBackWay::Undo).substr(0, 200))
+                    .c_str());
+            return;
+        }
+    }
+    SetEntries(State, static_cast<std::int64_t>(Paths.size()));
+}
+
+void TakeBackFloor(benchmark::State& State, const std::vector<std::string>& Paths, const TBenchFiles& Files,
+                   TFloorLock Lock)
+{
+    Files.Settle();
+    TID3TagV1 tag(nullptr);
+    tag.SetTitle("A Benchmark Title");
+    const std::string trailer = tag.TrailerBytes();
+    for (auto _ : State)
+        for (const std::string& path : Paths)
+            if (!TakeBackFloorOnce(path, trailer, Lock)) {
+                State.SkipWithError(("take-back floor failed on " + path).c_str());
+                return;
+            }
+    SetEntries(State, static_cast<std::int64_t>(Paths.size()));
+}
+
 } // namespace
 
 const TBenchProgram BenchProgram{"bench_update", Repetitions, 0, TBenchApplication::Window};
@@ -153,10 +232,13 @@ std::shared_ptr<void> RegisterBenchmarks()
     };
     struct TUsed {
         int Boxes = 0;
+        // The update's journal goes here, not into the user's own.
+        TTempFolder State{"larkspur-bench-state"};
         TBenchFiles Files;
         std::vector<TRun> Runs;
     };
     auto used = std::make_shared<TUsed>();
+    ::setenv("XDG_STATE_HOME", used->State.Path().c_str(), 1);
     int& boxes = used->Boxes;
     ReplaceMessageBoxes(std::make_unique<TNotedBoxes>("bench_update", boxes));
     const TBenchFiles& f = used->Files;
@@ -191,6 +273,21 @@ std::shared_ptr<void> RegisterBenchmarks()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_LockedFloor/" + n).c_str(),
                                      [&paths, &f](benchmark::State& S) { Floor(S, paths, f, TFloor::Locked); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        if (run.Count != SmallCount)
+            continue;
+        benchmark::RegisterBenchmark(("BM_Undo/" + n).c_str(), [&paths, &f](benchmark::State& S) { Undo(S, paths, f); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_TakeBackFloor/" + n).c_str(),
+            [&paths, &f](benchmark::State& S) { TakeBackFloor(S, paths, f, TFloorLock::None); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_TakeBackLockedFloor/" + n).c_str(),
+            [&paths, &f](benchmark::State& S) { TakeBackFloor(S, paths, f, TFloorLock::Flock); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }

@@ -3,19 +3,21 @@
 // Properties, for the "playlist" section of the text and for the count the
 // text claims as well as a few fixed ones: the entries come in the order of
 // their numbers, each the value of its key's first line, exactly as looking
-// the keys up by name gives them (a model built from the reader's key list
-// and lookups); the same whatever number of lines is kept per round; the
-// count found by walking is the one looked up.
+// the keys up by name gives them (the plain model of the profile rules,
+// support/IniModel.h); the same whatever number of lines is kept per round;
+// the count found by walking is the one looked up.
 #include "core/PlsEntries.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Numbers.h"
 #include "support/AsciiCase.h"
 #include "support/FuzzCheck.h"
+#include "support/IniModel.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,12 +43,16 @@ std::int64_t NumberOf(std::string_view Key, std::int32_t Count)
     return number <= Count ? number : 0;
 }
 
-std::vector<std::string> Model(const TIniFile& Ini, std::int32_t Count)
+std::vector<std::string> Model(const std::map<std::string, TIniModelSection>& Ini, std::int32_t Count)
 {
     std::vector<std::pair<std::int64_t, std::string>> numbered;
-    for (const std::string& key : Ini.ReadSection(Section))
-        if (const std::int64_t number = NumberOf(key, Count))
-            numbered.emplace_back(number, Ini.ReadString(Section, key));
+    const auto section = Ini.find(std::string(Section));
+    if (section == Ini.end())
+        return {};
+    const TIniModelSection& lines = section->second;
+    for (std::size_t i = 0; i < lines.Keys.size(); ++i)
+        if (const std::int64_t number = NumberOf(lines.Keys[i], Count))
+            numbered.emplace_back(number, lines.Values[i]);
     std::sort(numbered.begin(), numbered.end());
     std::vector<std::string> values;
     for (auto& [number, value] : numbered)
@@ -72,14 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string_view text(reinterpret_cast<const char*>(Data), Size);
     const TIniFile ini = TIniFile::FromText(text);
     const TIniFile::TKeyLines lines = ini.KeyLines(Section);
-    const std::string claimed = ini.ReadString(Section, "NumberOfEntries");
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    const auto model = IniModel(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text);
+    const std::string claimed = IniModelValue(model, Section, "NumberOfEntries");
     FUZZ_CHECK(lines.Value("NUMBEROFENTRIES") == claimed);
 
     const std::int32_t counts[] = {StrToIntDef(claimed, 0), 1, 7, 100, std::numeric_limits<std::int32_t>::max()};
     for (const std::int32_t count : counts) {
         if (count <= 0)
             continue;
-        const std::vector<std::string> expected = Model(ini, count);
+        const std::vector<std::string> expected = Model(model, count);
         for (const std::size_t kept : {std::size_t(0), std::size_t(2), std::size_t(3), std::size_t(8)})
             FUZZ_CHECK(Walked(lines, count, kept) == expected);
     }

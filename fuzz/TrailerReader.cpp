@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::size_t TrailerSize = TID3TagV1::TrailerSize;
-
 struct TFields {
     bool Empty;
     std::string Title, Artist, Album, Comment;

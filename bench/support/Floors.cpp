@@ -81,6 +81,23 @@ bool UpdateFloorOnce(const std::string& Path, std::string_view Trailer)
     return ok;
 }
 
+bool TakeBackFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLock Lock)
+{
+    if (Trailer.size() != TrailerBytes)
+        return false;
+    const int fd = ::open(Path.c_str(), O_RDWR | OpenFlags);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char old[TrailerBytes];
+    const bool ok = LockIf(Lock, fd, LOCK_EX) && ::fstat(fd, &st) == 0 && st.st_size >= TrailerBytes &&
+        ::pread(fd, old, TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes &&
+        ::pwrite(fd, Trailer.data(), TrailerBytes, st.st_size - TrailerBytes) == TrailerBytes;
+    benchmark::DoNotOptimize(old);
+    ::close(fd);
+    return ok;
+}
+
 bool ReadFloorPass(benchmark::State& State, const std::vector<std::string>& Paths, TFloorLock Lock)
 {
     char trailer[TrailerBytes];

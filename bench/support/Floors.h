@@ -37,6 +37,12 @@ bool WriteFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLoc
 // failed.
 bool UpdateFloorOnce(const std::string& Path, std::string_view Trailer);
 
+// One file's take-back as an undo makes it: open read-write, fstat, pread of
+// the last 128 bytes, pwrite of the 128-byte trailer over them, close (with
+// an exclusive flock after the open under TFloorLock::Flock). False when a
+// call failed.
+bool TakeBackFloorOnce(const std::string& Path, std::string_view Trailer, TFloorLock Lock);
+
 // One pass of the read floor over the files; false (and the benchmark
 // skipped with an error) when a call failed.
 bool ReadFloorPass(benchmark::State& State, const std::vector<std::string>& Paths, TFloorLock Lock);

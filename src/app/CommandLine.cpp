@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "core/TagCharSets.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -15,8 +17,17 @@ constexpr const char* Usage = "Usage: larkspur [OPTION]... [FILE]...\n"
                               "a folder gives the MP3 files in it and its subfolders, and every other\n"
                               "file is listed as a dropped file is. Every argument after -- is a file.\n"
                               "\n"
-                              "  -h, --help     display this help and exit\n"
-                              "      --version  output version information and exit\n";
+                              "      --charset NAME  show, type and write tag text in the character set NAME\n"
+                              "                      for this run: cyrillic (windows-1251, the default),\n"
+                              "                      western (windows-1252, latin-1), central-european\n"
+                              "                      (windows-1250), greek (windows-1253), turkish\n"
+                              "                      (windows-1254), baltic (windows-1257), chinese (gb18030),\n"
+                              "                      japanese (shift-jis), traditional-chinese (big5),\n"
+                              "                      korean (euc-kr), unicode (utf-8)\n"
+                              "      --undo          take back the last update, without a window, and exit\n"
+                              "      --history       list the updates that can be taken back, and exit\n"
+                              "  -h, --help          display this help and exit\n"
+                              "      --version       output version information and exit\n";
 
 constexpr const char* Version = "larkspur " LARKSPUR_VERSION "\n";
 
@@ -48,6 +59,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     const QCommandLineOption VersionOption(QStringLiteral("version"));
     Parser.addOption(Help);
     Parser.addOption(VersionOption);
+    const QCommandLineOption CharSetOption(QStringLiteral("charset"), QString(), QStringLiteral("NAME"));
+    Parser.addOption(CharSetOption);
+    const QCommandLineOption UndoOption(QStringLiteral("undo"));
+    const QCommandLineOption HistoryOption(QStringLiteral("history"));
+    Parser.addOption(UndoOption);
+    Parser.addOption(HistoryOption);
 
     TCommandLine Line;
     if (!Parser.parse(List)) {
@@ -63,6 +80,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments)
     if (Parser.isSet(VersionOption)) {
         Line.Output = Version;
         Line.ExitStatus = 0;
+        return Line;
+    }
+    if (Parser.isSet(CharSetOption)) {
+        const std::string Name = ToBytes(Parser.value(CharSetOption));
+        Line.CharSet = TagCharSetByName(Name);
+        if (!Line.CharSet) {
+            Line.Error = "larkspur: unknown character set '" + Name +
+                "'\nTry 'larkspur --help' for more information.\n";
+            Line.ExitStatus = 1;
+            return Line;
+        }
+    }
+    if (Parser.isSet(UndoOption) || Parser.isSet(HistoryOption)) {
+        if (Parser.isSet(UndoOption) && Parser.isSet(HistoryOption)) {
+            Line.Error = "larkspur: --undo and --history cannot be given together\n";
+            Line.ExitStatus = 1;
+        } else if (!Parser.positionalArguments().isEmpty()) {
+            Line.Error = "larkspur: --undo and --history take no files\n";
+            Line.ExitStatus = 1;
+        } else {
+            Line.Journal = Parser.isSet(UndoOption) ? TJournalCommand::Undo : TJournalCommand::History;
+        }
         return Line;
     }
     for (const QString& File : Parser.positionalArguments())

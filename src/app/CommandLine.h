@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/CharSets.h"
+#include "core/JournalCommands.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +14,12 @@ struct TCommandLine {
     std::optional<int> ExitStatus;
     std::string Output; // for the standard output
     std::string Error;  // for the error output
+    // The character set of tag text asked for with --charset NAME.
+    std::optional<TCharSet> CharSet;
     // The file arguments in their order, as the bytes given.
     std::vector<std::string> Files;
+    // --undo or --history: the journal's command, run without a window.
+    std::optional<TJournalCommand> Journal;
 };
 
 // Reads the arguments (argv[0] is the program). Needs no application object

@@ -16,6 +16,7 @@ namespace look {
 inline constexpr QRgb Background = 0xFF000000;    // black
 inline constexpr QRgb Accent = 0xFF40C0FF;        // RGB 64, 192, 255
 inline constexpr QRgb HighlightText = 0xFFFFFFFF; // white
+inline constexpr QRgb DisabledText = 0xFF205F7F;  // the accent at half strength
 
 // The lists and the in-place editors: 9 pixels high.
 inline QFont ListFont()

@@ -6,13 +6,16 @@
 #include "app/Look.h"
 #include "platform/ui/Bevel.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ChoiceMenu.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/JpegPicture.h"
 #include "platform/ui/KeyDown.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/PopupMenu.h"
+#include "core/TagCharSets.h"
 #include "platform/system/TailPrefetch.h"
 #include "tag/ID3TagV1.h"
 
@@ -29,7 +32,8 @@ TImage* Picture(QWidget* Parent, const char* Resource, int X, int Y)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* Parent) : TForm(Parent), TComponent(nullptr), FPrefetch(MakeTailPrefetch())
+TfrmMain::TfrmMain(QWidget* Parent)
+    : TForm(Parent), TComponent(nullptr), FPrefetch(MakeTailPrefetch()), FTagCharSet(look::TagCharSet)
 {
     CreateControls();
     FormCreate();
@@ -115,6 +119,18 @@ void TfrmMain::LayOutControls()
     pmLoad = new TPopupMenu(this);
     miLoadDirectory = pmLoad->Add("Directory");
     miLoadFile = pmLoad->Add("File");
+
+    // The property list's context menu: the character set of tag text.
+    std::vector<std::string> CharSets;
+    CharSets.reserve(std::size(TagCharSets));
+    for (const TTagCharSet& Set : TagCharSets)
+        CharSets.emplace_back(Set.Caption);
+    pmTag = new TChoiceMenu(this, "Character set", CharSets);
+
+    // The update picture's menu, opened by imgUpdateContextMenu only.
+    pmUpdate = new TPopupMenu(this);
+    miUndoUpdate = pmUpdate->Add("Undo update");
+    miRedoUpdate = pmUpdate->Add("Redo update");
 }
 
 // Keyboard focus: the edit panel's controls come before the file list; the
@@ -136,14 +152,25 @@ void TfrmMain::ConnectEvents()
     imgLoad->OnClick = [this](TImage* Sender) { imgLoadClick(Sender); };
     imgSelectAll->OnClick = [this](TImage* Sender) { btnCheckAllClick(Sender); };
     imgDeselectAll->OnClick = [this](TImage* Sender) { btnUncheckAllClick(Sender); };
-    for (TMenuItem* Item : {miLoadDirectory, miLoadFile}) {
-        Item->OnMeasureItem = [this](TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height) {
-            miLoadDirectoryMeasureItem(Sender, ACanvas, Width, Height);
+    for (TMenuItem* Item : {miLoadDirectory, miLoadFile, miUndoUpdate, miRedoUpdate}) {
+        const bool Load = Item == miLoadDirectory || Item == miLoadFile;
+        Item->OnMeasureItem = [this, Load](TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height) {
+            if (Load)
+                miLoadDirectoryMeasureItem(Sender, ACanvas, Width, Height);
+            else
+                miUndoUpdateMeasureItem(Sender, ACanvas, Width, Height);
         };
+        // Both menus are drawn alike.
         Item->OnDrawItem = [this](TMenuItem* Sender, TCanvas* ACanvas, QRect ARect, bool Selected) {
             miLoadDirectoryDrawItem(Sender, ACanvas, ARect, Selected);
         };
     }
+    miUndoUpdate->OnClick = [this](TMenuItem* Sender) { miUndoUpdateClick(Sender); };
+    miRedoUpdate->OnClick = [this](TMenuItem* Sender) { miRedoUpdateClick(Sender); };
+    // A right click on the update picture opens its menu.
+    imgUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgUpdate, &QWidget::customContextMenuRequested, this,
+            [this] { Dispatch([this] { imgUpdateContextMenu(imgUpdate); }); });
     lvFiles->SetCaptionSource([this](int Item) -> const std::string& { return FEntries.At(Item).Caption; });
     lvFiles->OnChange = [this](TListView* Sender, int Item, TItemChange Change) {
         lvFilesChange(Sender, Item, Change);
@@ -171,6 +198,10 @@ void TfrmMain::ConnectEvents()
     lvTag->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
         lvTagDrawItem(Sender, Item, Rect, State);
     };
+    lvTag->OnContextPopup = [this](TListView* Sender, const QPoint& ScreenPos) {
+        lvTagContextPopup(Sender, ScreenPos);
+    };
+    pmTag->OnChoose = [this](TChoiceMenu* Sender, int Index) { pmTagChoose(Sender, Index); };
     imgUpdate->OnClick = [this](TImage* Sender) { btnSaveFileClick(Sender); };
 }
 
@@ -198,6 +229,8 @@ void TfrmMain::NameControls()
     cbGenre->setAccessibleDescription(QStringLiteral("Genre"));
     Name(imgBottom, "Bottom banner");
     Name(pmLoad, "Load");
+    Name(pmTag, "Tag");
+    Name(pmUpdate, "Update");
     Name(Bevel1, "Separator");
     Name(Bevel2, "Separator");
     Name(Bevel3, "Separator");
@@ -238,6 +271,7 @@ void TfrmMain::ApplyLook()
 void TfrmMain::FormCreate()
 {
     FillGenreList();
+    SetTagCharSet(RememberedTagCharSet());
     DragAcceptFiles(true);
 }
 
@@ -247,6 +281,7 @@ void TfrmMain::FormDestroy()
     FPrefetch.reset(); // the reads in flight finish, the names queued are dropped
     // The entries go before the list view does: from here on it shows none.
     lvFiles->SetCaptionSource({});
+    lvFiles->SetCaptionTextRule(nullptr); // it reads the entries' paths
 }
 
 void TfrmMain::imgLoadClick(TImage*)
@@ -271,8 +306,12 @@ void TfrmMain::miLoadDirectoryDrawItem(TMenuItem* Sender, TCanvas* ACanvas, QRec
     const int Right = ARect.x() + ARect.width(), Bottom = ARect.y() + ARect.height();
     ACanvas->SetBrushColor(QColor::fromRgb(look::Background));
     ACanvas->FillRect(ARect);
-    ACanvas->SetPenColor(QColor::fromRgb(Selected ? look::Accent : look::Background));
-    ACanvas->SetFontColor(QColor::fromRgb(Selected ? look::HighlightText : look::Accent));
+    // An entry that cannot be chosen now is dimmed and never framed.
+    const bool Enabled = Sender->isEnabled();
+    ACanvas->SetPenColor(QColor::fromRgb(Selected && Enabled ? look::Accent : look::Background));
+    ACanvas->SetFontColor(QColor::fromRgb(!Enabled       ? look::DisabledText
+                                              : Selected ? look::HighlightText
+                                                         : look::Accent));
     ACanvas->SetFont(look::MenuFont());
     ACanvas->RoundRect(Left + 2, Top + 2, Right - 2, Bottom - 2, 9, 9);
     // x is counted from the menu's left edge, not from the entry's.

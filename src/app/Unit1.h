@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/JournalHistory.h"
 #include "core/FileEntries.h"
+#include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListView.h"
 
 class TBevel;
 class TCanvas;
+class TChoiceMenu;
 class TComboBox;
 class TEdit;
 class TID3TagV1;
@@ -32,7 +35,8 @@ class TTailPrefetch;
 // live in src/app, one file per part of the window: Unit1.cpp (creation,
 // layout, load menu), Unit1FileList.cpp, Unit1OpenDialog.cpp, Unit1Directory.cpp,
 // Unit1Playlists.cpp, Unit1PropertyList.cpp, Unit1InPlaceEditors.cpp,
-// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1Shortcuts.cpp and Unit1CommandLine.cpp.
+// Unit1EditorKeys.cpp, Unit1Update.cpp, Unit1TakeBack.cpp, Unit1Shortcuts.cpp,
+// Unit1CommandLine.cpp and Unit1CharSet.cpp.
 class TfrmMain : public TForm, public TComponent {
     Q_OBJECT
 
@@ -62,6 +66,11 @@ public:
     TMenuItem* miLoadFile = nullptr;
     TMenuItem* miLoadDirectory = nullptr;
     TListView* lvTag = nullptr;
+    // The property list's context menu: "Character set ▸ ...".
+    TChoiceMenu* pmTag = nullptr;
+    TPopupMenu* pmUpdate = nullptr;
+    TMenuItem* miUndoUpdate = nullptr;
+    TMenuItem* miRedoUpdate = nullptr;
 
     // Window creation and destruction.
     void FormCreate();
@@ -118,6 +127,17 @@ public:
     void AddProperty(std::string_view Name, std::string_view Value);
     void lvTagDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
 
+    // The character set of tag text: shown, typed and written in it by the
+    // property list, its editors, the genre list and the tag captions of the
+    // file list. Setting it redraws both lists and writes no file.
+    TCharSet TagCharSet() const { return FTagCharSet; }
+    void SetTagCharSet(TCharSet CharSet);
+    // The set the user chose last from the menu (the default when none).
+    static TCharSet RememberedTagCharSet();
+    void lvTagContextPopup(TListView* Sender, const QPoint& ScreenPos);
+    // A choice from the menu: taken, and remembered for the next start.
+    void pmTagChoose(TChoiceMenu* Sender, int Index);
+
     // The in-place editors.
     void FillGenreList();
     void lvTagDblClick(TListView* Sender);
@@ -143,6 +163,14 @@ public:
     void btnSaveFileClick(TImage* Sender);
     void idtTagUpdate(TComponent* Sender);
 
+    // Undo and redo of update runs (the update picture's menu, Ctrl+Z and
+    // Ctrl+Shift+Z), from the journal the update writes.
+    void imgUpdateContextMenu(TImage* Sender);
+    void miUndoUpdateMeasureItem(TMenuItem* Sender, TCanvas* ACanvas, int& Width, int& Height);
+    void miUndoUpdateClick(TMenuItem* Sender);
+    void miRedoUpdateClick(TMenuItem* Sender);
+    void TakeBackUpdate(TTakeBackWay Way);
+
     // Whether the last UpdateFile of the update reached its write.
     bool FTagUpdated = false;
     // The in-place editor now shown (edText or cbGenre), or none.
@@ -156,6 +184,7 @@ public:
 private:
     // What each entry of the file list was listed from, in list order.
     TFileEntries FEntries;
+    TCharSet FTagCharSet;
 
     // Window creation, step by step.
     void CreateControls();

@@ -11,8 +11,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tag/ID3TagV1.h"
 
-#include <memory>
-
 void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                                     const std::optional<std::string>& CurrentFolder)
 {
@@ -21,7 +19,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
     // (memory) shows the error box and ends the run, and the entries listed
     // before it stay.
     Dispatch([&] {
-        const auto Tag = std::make_unique<TID3TagV1>(this);
+        TID3TagV1 Tag(nullptr);
         // The playlists' and folders' runs count into this one: the files
         // listed are counted, and stopping ends the whole load.
         TBatchProgress Progress(this);
@@ -42,7 +40,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                 switch (Plan.Load) {
                 case TArgumentLoad::Skip: break;
                 case TArgumentLoad::File:
-                    AddFileEntry(*Tag, Plan.Path);
+                    AddFileEntry(Tag, Plan.Path);
                     Progress.Step(Plan.Path);
                     break;
                 case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;

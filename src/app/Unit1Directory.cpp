@@ -32,7 +32,7 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     CheckFolderReadable(Folder);
     // Released on every way out, also when a file error ends the run; the
     // entries listed before the error stay, and the walk stops.
-    const auto Tag = std::make_unique<TID3TagV1>(this);
+    TID3TagV1 Tag(nullptr);
     // The files found are counted, as their number is not known ahead.
     TBatchProgress Progress(this);
     // The walk runs beside the listing: each file is listed while the walk
@@ -46,8 +46,8 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     const auto List = [&](std::string File) {
         if (Progress.Stopped())
             return;
-        AddFileEntry(*Tag, File);
-        Progress.Step(File);
+        AddFileEntry(Tag, std::move(File));
+        Progress.Step(EntryPath(FEntries.Count() - 1));
     };
     std::vector<std::string> Files;
     while (!Progress.Stopped() && Walk.Next(Files))

@@ -12,7 +12,6 @@
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,9 +93,14 @@ void TfrmMain::lvFilesClick(TListView*)
 void TfrmMain::lvFilesDblClick(TListView*)
 {
     const int First = lvFiles->Selected();
-    // Said when the desktop has no way to open it, rather than nothing.
-    if (First >= 0 && !OpenDocument(EntryPath(First)))
-        ShowInformation("No program could open " + EntryPath(First));
+    if (First < 0)
+        return;
+    // Said when the desktop has no way to open it, rather than nothing: at
+    // once, or when the desktop finds out later.
+    const std::string Path = EntryPath(First);
+    const auto NoProgram = [Path] { ShowInformation("No program could open " + Path); };
+    if (!OpenDocument(Path, NoProgram))
+        NoProgram();
 }
 
 void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)
@@ -114,7 +118,7 @@ void TfrmMain::lvFilesDrawItem(TListView* Sender, int Item, const QRect& Rect, T
 void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
 {
     // Released on every way out, also when a file error ends the drop.
-    std::unique_ptr<TID3TagV1> Tag = std::make_unique<TID3TagV1>(this);
+    TID3TagV1 Tag(nullptr);
     TBatchProgress Progress(this, static_cast<int>(Names.size()));
     TListUpdate Batch(*lvFiles);
     ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
@@ -123,7 +127,7 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
             return; // nothing the desktop could name
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
-        AddFileEntry(*Tag, Name);
+        AddFileEntry(Tag, Name);
         Progress.Step(Name);
     });
 }

@@ -37,8 +37,9 @@ void TfrmMain::AskMergePlaylists()
 void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
 {
     // Declared in this order so that the dialog is released first and the tag
-    // component after it, however the handler ends.
-    const auto Tag = std::make_unique<TID3TagV1>(this);
+    // component after it, however the handler ends. The tag is this scope's
+    // alone (no owner): a temporary component has one owner.
+    TID3TagV1 Tag(nullptr);
     const auto Open = std::make_unique<TOpenDialog>(this);
     Open->SetTitle("Open WinAmp M3U Playlist");
     Open->SetFilter(OpenFilter);
@@ -57,7 +58,7 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
             // Stopped by the user: the files after are skipped unread.
             if (Progress.Stopped())
                 return;
-            AddFileEntry(*Tag, File);
+            AddFileEntry(Tag, File);
             Progress.Step(File);
         });
         break;

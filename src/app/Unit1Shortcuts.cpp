@@ -5,6 +5,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -40,9 +41,22 @@ void TfrmMain::CreateShortcuts()
             btnSaveFileClick(imgUpdate);
     });
 
+    // Undo and redo of update runs; an edit box with the focus keeps them
+    // for its own text. The context-menu key opens the update picture's menu.
+    Add("Ctrl+Z", [this] { TakeBackUpdate(TTakeBackWay::Undo); });
+    Add("Ctrl+Shift+Z", [this] { TakeBackUpdate(TTakeBackWay::Redo); });
+    // The property list, with the focus, keeps the key for its own menu.
+    Add("Menu", [this] {
+        if (lvTag->hasFocus() && lvTag->OnContextPopup)
+            lvTag->ContextPopupFromKeyboard();
+        else
+            imgUpdateContextMenu(imgUpdate);
+    });
+
     // Shown nowhere on screen; assistive technology reads them out.
     imgLoad->setAccessibleDescription(QStringLiteral("Directory: Ctrl+Shift+O, File: Ctrl+O"));
     imgSelectAll->setAccessibleDescription(QStringLiteral("Ctrl+A"));
     imgDeselectAll->setAccessibleDescription(QStringLiteral("Ctrl+Shift+A"));
     imgUpdate->setAccessibleDescription(QStringLiteral("Ctrl+S"));
+    pmUpdate->setAccessibleDescription(QStringLiteral("Undo update: Ctrl+Z, Redo update: Ctrl+Shift+Z"));
 }

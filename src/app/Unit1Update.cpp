@@ -1,6 +1,7 @@
 // The update: the property list's tag written into every selected file.
 #include "app/Unit1.h"
 
+#include "core/RunJournal.h"
 #include "core/TagUpdate.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/MessageBoxes.h"
@@ -19,6 +20,9 @@ void TfrmMain::btnSaveFileClick(TImage*)
         Values[static_cast<std::size_t>(Row)] = SubItems.empty() ? std::string() : SubItems.front();
     }
 
+    // Each file is recorded in the undo journal before it is written; a
+    // journal that cannot be written stops the run before that file.
+    TRunJournal Journal;
     const int Total = lvFiles->SelCount();
     TBatchProgress Progress(this, Total);
     TListUpdate Batch(*lvFiles);
@@ -35,7 +39,8 @@ void TfrmMain::btnSaveFileClick(TImage*)
                 ShowInformation("Unable to update ID3 Tag in " + Path);
             return Progress.Step(Path);
         },
-        FPrefetch.get());
+        FPrefetch.get(), FTagCharSet, &Journal);
+    Journal.Finish();
     // Stopped by the user: the files so far carry the new tag, the others
     // are as they were.
     if (Progress.Stopped() && Progress.Done() < Total)

@@ -1,4 +1,5 @@
-// Program start: the command line, the display, the application, its
+// Program start: the command line (the journal's commands run here, without
+// a window), the display, the application, its
 // controls known to assistive technology, its title, the main window, the
 // files named on the command line, the event loop.
 #include "app/CommandLine.h"
@@ -24,6 +25,14 @@ int main(int argc, char* argv[])
     std::fputs(Line.Error.c_str(), stderr);
     if (Line.ExitStatus)
         return *Line.ExitStatus;
+    // --undo and --history need no display either.
+    if (Line.Journal) {
+        std::string Output, Error;
+        const int Status = RunJournalCommand(*Line.Journal, Output, Error);
+        std::fputs(Output.c_str(), stdout);
+        std::fputs(Error.c_str(), stderr);
+        return Status;
+    }
     // One clear line in place of the platform plug-in's abort.
     if (const std::optional<std::string> Why = WhyNoDisplay()) {
         std::fprintf(stderr, "larkspur: no display: %s\n", Why->c_str());
@@ -42,6 +51,9 @@ int main(int argc, char* argv[])
     const TAccessibilityRegistration Accessibility;
     Application.SetTitle("MPEG 1 Layer 3 Larkspur");
     TfrmMain frmMain;
+    // Chosen for this run only; the menu's choice is the one remembered.
+    if (Line.CharSet)
+        frmMain.SetTagCharSet(*Line.CharSet);
     Application.SetMainForm(&frmMain);
     // None when the program was started in a folder since removed: then
     // relative names cannot be found, and the end message says so.

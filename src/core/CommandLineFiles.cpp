@@ -1,23 +1,15 @@
 #include "core/CommandLineFiles.h"
 
+#include "platform/system/AsciiCase.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
 namespace {
-
-bool EndsWithAnyCase(std::string_view Name, std::string_view Ending)
-{
-    if (Name.size() < Ending.size())
-        return false;
-    return std::equal(
-        Ending.begin(), Ending.end(), Name.end() - static_cast<std::ptrdiff_t>(Ending.size()),
-        [](char E, char N) { return E == (N >= 'A' && N <= 'Z' ? static_cast<char>(N - 'A' + 'a') : N); });
-}
 
 TArgumentPlan NotLoaded(std::string_view Reason)
 {
@@ -38,9 +30,9 @@ bool CanOpenForReading(const std::string& Path)
 
 TArgumentKind ArgumentKind(std::string_view Argument)
 {
-    if (EndsWithAnyCase(Argument, ".m3u") || EndsWithAnyCase(Argument, ".m3u8"))
+    if (EndsWithTextAscii(Argument, ".m3u") || EndsWithTextAscii(Argument, ".m3u8"))
         return TArgumentKind::M3UPlaylist;
-    if (EndsWithAnyCase(Argument, ".pls"))
+    if (EndsWithTextAscii(Argument, ".pls"))
         return TArgumentKind::PLSPlaylist;
     return TArgumentKind::File;
 }

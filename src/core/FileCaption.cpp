@@ -12,6 +12,13 @@ std::string FileNameCaption(std::string_view Path)
     return name;
 }
 
+bool IsFileNameCaption(std::string_view Caption, std::string_view Path)
+{
+    const std::string_view Name = ExtractFileName(Path);
+    return Name.size() == Caption.size() &&
+        std::equal(Name.begin(), Name.end(), Caption.begin(), [](char n, char c) { return (n == '_' ? ' ' : n) == c; });
+}
+
 std::string TagCaption(const TID3TagV1& Tag)
 {
     // Built in one allocation: every listed file has one.

@@ -20,3 +20,6 @@ std::string TagCaption(const TID3TagV1& Tag);
 
 // The file-name form of the caption alone.
 std::string FileNameCaption(std::string_view Path);
+
+// Whether Caption is FileNameCaption(Path), compared without building it.
+bool IsFileNameCaption(std::string_view Caption, std::string_view Path);

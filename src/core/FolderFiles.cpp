@@ -1,6 +1,7 @@
 #include "core/FolderFiles.h"
 
 #include "core/LinkRule.h"
+#include "platform/system/OwnedFd.h"
 #include "tag/Mp3Name.h"
 
 #include <algorithm>
@@ -19,42 +20,12 @@
 
 namespace {
 
-// A file descriptor owned by the walk.
-class THandle {
-public:
-    THandle() = default;
-    explicit THandle(int Fd) : FFd(Fd) {}
-    ~THandle() { Reset(); }
-    THandle(THandle&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-    THandle& operator=(THandle&& Other) noexcept
-    {
-        if (this != &Other) {
-            Reset();
-            FFd = std::exchange(Other.FFd, -1);
-        }
-        return *this;
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-
-    int Get() const { return FFd; }
-    explicit operator bool() const { return FFd >= 0; }
-    void Reset()
-    {
-        if (FFd >= 0)
-            ::close(std::exchange(FFd, -1));
-    }
-
-private:
-    int FFd = -1;
-};
-
 // Opens a folder for reading; an empty handle when it cannot be read. Flags
 // adds O_NOFOLLOW for subfolders. A folder whose names can be read but which
 // cannot be entered counts as unreadable: none of its files could be opened.
-THandle OpenFolder(int Parent, const char* Name, int Flags)
+TOwnedFd OpenFolder(int Parent, const char* Name, int Flags)
 {
-    THandle Folder(::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags));
+    TOwnedFd Folder(::openat(Parent, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags));
     if (Folder && ::faccessat(Folder.Get(), ".", X_OK, AT_EACCESS) != 0)
         Folder.Reset();
     return Folder;
@@ -113,7 +84,7 @@ struct TLevel {
 
     std::string_view KeyOf(const TKey& Key) const { return std::string_view(Names).substr(Key.Offset, Key.Length); }
 
-    THandle Folder; // empty while the walk is below a deep folder, or when it was lost
+    TOwnedFd Folder; // empty while the walk is below a deep folder, or when it was lost
     std::string Names;
     std::vector<TKey> Keys;
     std::size_t Next = 0;         // the first key not taken yet
@@ -184,7 +155,7 @@ void WalkFolder(std::string_view Folder, TSink& Sink)
     if (!Prefix.ends_with('/'))
         Prefix += '/';
     Levels[0].PrefixLength = Prefix.size();
-    std::vector<char> Buffer(64 * 1024);
+    std::vector<char> Buffer(64UL * 1024);
     if (!ReadFolder(Levels[0], Buffer, Sink))
         return;
 
@@ -201,7 +172,7 @@ void WalkFolder(std::string_view Folder, TSink& Sink)
             // its subfolders not taken yet with it.
             TLevel& Parent = Levels[Depth - 1];
             if (!Parent.Folder && Level.Folder) {
-                THandle Up = OpenFolder(Level.Folder.Get(), "..", 0);
+                TOwnedFd Up = OpenFolder(Level.Folder.Get(), "..", 0);
                 struct stat Status {};
                 if (Up && ::fstat(Up.Get(), &Status) == 0 && Status.st_dev == Parent.Device &&
                     Status.st_ino == Parent.Inode)
@@ -226,7 +197,7 @@ void WalkFolder(std::string_view Folder, TSink& Sink)
             continue; // lost: moved away during the walk
         Name.assign(Level.Names, Key.Offset, Key.Length - 1);
         // Not a link (O_NOFOLLOW), and gone or unreadable by now: left out.
-        THandle Subfolder = OpenFolder(Level.Folder.Get(), Name.c_str(), O_NOFOLLOW);
+        TOwnedFd Subfolder = OpenFolder(Level.Folder.Get(), Name.c_str(), O_NOFOLLOW);
         if (!Subfolder)
             continue;
         const std::size_t Below = Depth + 1;

@@ -1,6 +1,7 @@
 #include "core/LinkRule.h"
 
 #include "tag/Mp3Name.h"
+#include "platform/system/OwnedFd.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,29 +17,6 @@ namespace {
 // As many links as the kernel follows for one name before it gives ELOOP.
 constexpr int MostLinks = 40;
 
-// A folder held open (O_PATH) while the links of one name are followed.
-class THeldFolder {
-public:
-    THeldFolder() = default;
-    ~THeldFolder()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    THeldFolder(const THeldFolder&) = delete;
-    THeldFolder& operator=(const THeldFolder&) = delete;
-
-    void Reset(int Fd)
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = Fd;
-    }
-
-private:
-    int FFd = -1;
-};
-
 } // namespace
 
 bool LinkLeadsToMp3File(int FolderFd, std::string_view Name)
@@ -46,7 +24,7 @@ bool LinkLeadsToMp3File(int FolderFd, std::string_view Name)
     // Each step reads the link Path names relative to Base. A relative target
     // is read from the folder that holds the link, which is held open, so
     // that no path is ever put together and its length never matters.
-    THeldFolder Held;
+    TOwnedFd Held; // the folder held open (O_PATH) while the links are followed
     int Base = FolderFd;
     std::string Path(Name);
     for (int Links = 0; Links <= MostLinks; ++Links) {
@@ -76,12 +54,4 @@ bool LinkLeadsToMp3File(int FolderFd, std::string_view Name)
         Path.assign(Target, static_cast<std::size_t>(Length));
     }
     return false; // a loop, or more links than any name may pass
-}
-
-bool FoundNameMayBeListed(const std::string& Path)
-{
-    struct stat Status {};
-    if (::lstat(Path.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode))
-        return true;
-    return LinkLeadsToMp3File(AT_FDCWD, Path);
 }

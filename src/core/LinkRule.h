@@ -14,12 +14,10 @@
 // not checked here.
 
 // Whether the link Name, relative to the open folder FolderFd (or AT_FDCWD),
-// leads to an MP3 file as above. Name is a link as far as the caller knows;
-// a name that is no link (any more) is taken as the file itself.
+// leads to an MP3 file as above. A name that is no link is taken as the file
+// itself: true only for a regular file named ".mp3"; false for a missing one.
+//
+// Readers call it only for names they know to be links, or that their own
+// open (O_NOFOLLOW) could not read, so that names that are no links cost
+// nothing more.
 bool LinkLeadsToMp3File(int FolderFd, std::string_view Name);
-
-// Whether a name found in a playlist may be listed: a name that is no link
-// at its last component may (whether it names a file at all is the read's
-// business), a link only under the rule above. Costs one lstat for a name
-// that is no link.
-bool FoundNameMayBeListed(const std::string& Path);

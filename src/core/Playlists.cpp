@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <fcntl.h>
+
 namespace {
 
 constexpr std::string_view PlsSection = "playlist";
@@ -25,15 +27,19 @@ constexpr std::string_view PlsSection = "playlist";
 // component.
 //
 // The tag component's own open tells whether the file exists: it reads, and
-// fires OnLoad, exactly for an existing regular file (links followed), and
-// throws for one that cannot be opened. That saves a stat for every entry of
-// a long playlist.
+// fires OnLoad, exactly for an existing regular file, and throws for one that
+// cannot be opened. That saves a stat for every entry of a long playlist. The
+// open does not go through a link at the name's end: a link is read through
+// a second component only when it leads to an MP3 file, which costs nothing
+// for the names that are no links.
 class TPlaylistEntries {
 public:
     TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop)
-        : FPlaylistPath(PlaylistPath), FList(List), FStop(Stop), FTag(nullptr), FAhead(Prefetch)
+        : FPlaylistPath(PlaylistPath), FList(List), FStop(Stop), FTag(nullptr), FLinkTag(nullptr), FAhead(Prefetch)
     {
         FTag.OnLoad = [this](TComponent*) { FRead = true; };
+        FTag.LoadLastLink = TLastLink::Refused;
+        FLinkTag.OnLoad = FTag.OnLoad;
     }
 
     // Resolves the entry and hands on the file it names when that is an MP3
@@ -65,20 +71,25 @@ private:
     {
         if (Stopped())
             return;
-        // A link is listed only when it leads to an MP3 file; checked at the
-        // read, the nearest to it, as entries resolved ahead may wait.
-        if (!FoundNameMayBeListed(Path))
-            return;
         FRead = false;
+        const TID3TagV1* Reader = &FTag;
         std::string Caption = ReadFileCaption(FTag, Path);
+        if (!FRead) {
+            // No file, or a link: followed only when it leads to an MP3 file.
+            if (!LinkLeadsToMp3File(AT_FDCWD, Path))
+                return;
+            Reader = &FLinkTag;
+            Caption = ReadFileCaption(FLinkTag, Path);
+        }
         if (FRead)
-            FList(TFileEntry{Path, FTag.LoadedFile(), std::move(Caption)});
+            FList(TFileEntry{Path, Reader->LoadedFile(), std::move(Caption)});
     }
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
-    const bool* FStop; // the caller's stop flag, or null
-    TID3TagV1 FTag;
+    const bool* FStop;  // the caller's stop flag, or null
+    TID3TagV1 FTag;     // reads names that are no links
+    TID3TagV1 FLinkTag; // reads through a link
     bool FRead = false;
     TPrefetchWindow FAhead;
 };

@@ -1,6 +1,6 @@
 #include "core/PlsEntries.h"
 
-#include "platform/system/Paths.h"
+#include "platform/system/AsciiCase.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,7 +15,7 @@ namespace {
 std::optional<std::int32_t> PlsFileNumber(std::string_view Key, std::int32_t Count)
 {
     constexpr std::string_view Prefix = "file";
-    if (Key.size() <= Prefix.size() || !SameTextAscii(Key.substr(0, Prefix.size()), Prefix))
+    if (Key.size() <= Prefix.size() || !StartsWithTextAscii(Key, Prefix))
         return std::nullopt;
     const std::string_view Digits = Key.substr(Prefix.size());
     if (Digits.front() == '0')

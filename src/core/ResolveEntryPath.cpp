@@ -1,6 +1,7 @@
 #include "core/ResolveEntryPath.h"
 
 #include "platform/system/FileUri.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Paths.h"
 
 #include <algorithm>

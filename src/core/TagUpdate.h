@@ -2,6 +2,7 @@
 
 #include "core/FileEntries.h"
 #include "core/PropertyRows.h"
+#include "core/TagCharSets.h"
 #include "platform/system/PrefetchAhead.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 
 class TID3TagV1;
+class TTrailerWriteWatcher;
 
 // What writing the tag into one file came to. A file error is no result: it
 // ends the run by exception.
@@ -21,10 +23,14 @@ struct TFileUpdate {
 };
 
 // The seven rows' values written into one file after another, through one
-// temporary tag component that this object owns.
+// temporary tag component that this object owns. The texts are bytes of
+// CharSet: each is cut to its field at a character boundary, never in the
+// middle of a character. A watcher, when given, hears of each write before it
+// is made (the undo journal).
 class TTagUpdate {
 public:
-    explicit TTagUpdate(const TPropertyValues& Values);
+    explicit TTagUpdate(const TPropertyValues& Values, TCharSet CharSet = DefaultTagCharSet,
+                        TTrailerWriteWatcher* Watcher = nullptr);
     ~TTagUpdate();
     TTagUpdate(const TTagUpdate&) = delete;
     TTagUpdate& operator=(const TTagUpdate&) = delete;
@@ -34,15 +40,23 @@ public:
     // refused), sets the values and writes. Only the file that was listed
     // is read and written: a path that leads to another file by now (the
     // file replaced, a folder on the way swapped for a link) is a file
-    // error, as is a file that exists but cannot be opened: EFOpenError.
+    // error, as is a file that exists but cannot be opened: EFOpenError. A
+    // file that already ends with the very 128 bytes is not written at all
+    // (not opened for writing, its mode and time untouched) and counts as
+    // updated.
     TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed);
 
 private:
+    // The text of a row for a field of Max bytes: cut at a character boundary.
+    std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
+
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
+    TCharSet FCharSet;
     int FYear;
     int FTrack;
     int FGenre;
     std::unique_ptr<TID3TagV1> FTag;
+    TTrailerWriteWatcher* FWatcher;
     bool FUpdated = false;
 };
 
@@ -58,11 +72,14 @@ private:
 // Given a prefetch pool, the paths of the items up to a bounded distance
 // ahead are offered to it before each file is updated, so that on a cold
 // cache the update finds the tails in memory; the updates are the same.
+//
+// A watcher, when given, hears of each write before it is made.
 template <class TItems, class TEntryOf, class TReport>
 void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& EntryOf, TReport&& Report,
-                 TTailPrefetch* Prefetch = nullptr)
+                 TTailPrefetch* Prefetch = nullptr, TCharSet CharSet = DefaultTagCharSet,
+                 TTrailerWriteWatcher* Watcher = nullptr)
 {
-    TTagUpdate Update(Values);
+    TTagUpdate Update(Values, CharSet, Watcher);
     const auto PathOf = [&EntryOf](const auto& Item) -> const std::string& { return EntryOf(Item).Path; };
     TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), PathOf);
     for (auto&& Item : Items) {

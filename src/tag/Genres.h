@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tag/TrailerFormat.h"
+
 // The genre names, counted from 1: Genres[p - 1] is the name of genre byte p.
-inline constexpr std::array<std::string_view, 147> Genres = {
+inline constexpr std::array<std::string_view, GenreCount> Genres = {
     "Blues",
     "Classic Rock",
     "Country",

@@ -5,13 +5,7 @@
 #include "tag/TrailerFile.h"
 #include "tag/TrailerFormat.h"
 
-static_assert(TID3TagV1::TrailerSize == TrailerSize);
-static_assert(TID3TagV1::TextSize == TrailerTextSize);
-static_assert(TID3TagV1::ShortCommentSize == TrailerShortCommentSize);
-
 namespace {
-
-constexpr std::string_view TagHeader = "TAG";
 
 std::string CutTrimmed(std::string_view Value, std::size_t Max)
 {
@@ -39,7 +33,7 @@ void TID3TagV1::Clear()
 
 bool TID3TagV1::IsEmpty() const
 {
-    return FHeader != TagHeader;
+    return FHeader != TrailerHeader;
 }
 
 std::string TID3TagV1::Title() const
@@ -94,7 +88,7 @@ void TID3TagV1::SetTrack(int Value)
 
 void TID3TagV1::SetGenre(int Value)
 {
-    FGenre = Value >= 0 && Value <= 147 ? static_cast<std::uint8_t>(Value) : 255;
+    FGenre = Value >= 0 && Value <= static_cast<int>(GenreCount) ? static_cast<std::uint8_t>(Value) : 255;
 }
 
 void TID3TagV1::LoadFromFile(const std::string& FileName)
@@ -109,6 +103,7 @@ void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& L
 
 void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
 {
+    FLoadedTrailer.clear();
     if (!IsMp3Name(FileName)) {
         FLoaded = {};
         return;
@@ -117,7 +112,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
     TFileIdentity opened;
     // The file is closed before the event.
     const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
-                                     : ReadTrailerOf(FileName, trailer, opened);
+                                     : ReadTrailerOf(FileName, trailer, opened, LoadLastLink);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
     FLoaded = opened;
@@ -126,7 +121,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
         const TTrailerFields fields = ParseTrailer(trailer);
-        FHeader.assign(trailer.data(), TagHeader.size());
+        FHeader.assign(trailer.data(), TrailerHeader.size());
         FTitle.assign(fields.Title);
         FArtist.assign(fields.Artist);
         FAlbum.assign(fields.Album);
@@ -135,6 +130,8 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
         FComment.assign(fields.Comment);
         FTrack = fields.Track;
         FGenre = fields.Genre;
+        if (!IsEmpty())
+            FLoadedTrailer.assign(trailer.data(), trailer.size());
         break;
     }
     }
@@ -152,19 +149,24 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    Update(FileName, nullptr);
+    Update(FileName, nullptr, nullptr);
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    Update(FileName, &Listed);
+    Update(FileName, &Listed, nullptr);
 }
 
-void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed)
+void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher)
+{
+    Update(FileName, &Listed, &Watcher);
+}
+
+void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)
 {
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer)
-                                         : WriteTrailerInto(FileName, trailer);
+    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
+                                         : WriteTrailerInto(FileName, trailer, Watcher);
     if (written == TTrailerWrite::Written && OnUpdate)
         OnUpdate(this);
 }

@@ -6,6 +6,10 @@
 
 #include "platform/system/Component.h"
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileStream.h"
+#include "tag/TrailerFormat.h"
+
+class TTrailerWriteWatcher;
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -13,9 +17,9 @@
 // (padding included); the readers trim.
 class TID3TagV1 : public TComponent {
 public:
-    static constexpr std::size_t TrailerSize = 128;
-    static constexpr std::size_t TextSize = 30;
-    static constexpr std::size_t ShortCommentSize = 28; // while a track number is present
+    static constexpr std::size_t TrailerSize = ::TrailerSize;
+    static constexpr std::size_t TextSize = TrailerTextSize;
+    static constexpr std::size_t ShortCommentSize = TrailerShortCommentSize; // while a track number is present
 
     explicit TID3TagV1(TComponent* AOwner);
 
@@ -24,6 +28,10 @@ public:
     TNotifyEvent OnLoad;
     // Fired after each write of the trailer that reached the file.
     TNotifyEvent OnUpdate;
+    // How LoadFromFile takes a name that is a symbolic link at its last
+    // component: Refused, as no file (nothing read, no event), so that the
+    // caller can decide whether to follow it.
+    TLastLink LoadLastLink = TLastLink::Followed;
 
     void Clear();
     // True when no tag was read: the header is not exactly "TAG".
@@ -39,6 +47,9 @@ public:
     // Which file the last LoadFromFile read (device and inode), or the
     // default identity when it opened none.
     TFileIdentity LoadedFile() const { return FLoaded; }
+    // The last 128 bytes the last LoadFromFile read from a file that holds a
+    // tag, byte for byte; empty when it read none.
+    const std::string& LoadedTrailer() const { return FLoadedTrailer; }
 
     // Writes the trailer into an existing regular file of any name, over its
     // old tag or appended at the file's true end. A missing file is skipped
@@ -55,6 +66,9 @@ public:
     // reach it, through a link or not, else EFOpenError and nothing is
     // written.
     void UpdateFile(const std::string& FileName, const TFileIdentity& Listed);
+    // The same, telling Watcher what the write is about to do before it is
+    // done (tag/TrailerFile.h); an exception from it stops the write.
+    void UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher);
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -83,7 +97,7 @@ public:
 
 private:
     void Load(const std::string& FileName, const TFileIdentity* Listed);
-    void Update(const std::string& FileName, const TFileIdentity* Listed);
+    void Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
 
     std::string FHeader;
     std::string FTitle;
@@ -94,4 +108,5 @@ private:
     std::uint8_t FTrack = 0;
     std::uint8_t FGenre = 255;
     TFileIdentity FLoaded;
+    std::string FLoadedTrailer;
 };

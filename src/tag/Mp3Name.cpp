@@ -1,5 +1,6 @@
 #include "tag/Mp3Name.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Paths.h"
 
 bool IsMp3Name(std::string_view FileName)

@@ -20,25 +20,35 @@ bool ReadLast(TFileStream& File, TTrailerBytes& Trailer)
 }
 
 // Writes the trailer into a file opened for writing; true when all of it was
-// written.
-bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
+// written. The watcher hears of the write before it is made.
+bool WriteOrRollBack(const std::string& Path, TFileStream& File, mode_t Mode, const TTrailerBytes& Trailer,
+                     TTrailerWriteWatcher* Watcher)
 {
     // The old trailer is read under the same exclusive lock, and at the same
     // length, as the write that follows: the choice between overwriting and
     // appending is made on the file as it is written, and the bytes kept are
     // exactly those the write replaces.
     TTrailerBytes old;
-    if (ReadLast(File, old) && HasTagHeader(old)) {
+    const bool hasLast = ReadLast(File, old);
+    const bool over = hasLast && HasTagHeader(old);
+    if (Watcher)
+        Watcher->Writing(Path, File, Mode, !over, hasLast ? &old : nullptr, Trailer);
+    if (over) {
         // Over the old trailer, where it was read. A write that stopped
         // part-way leaves no mixed trailer: the old bytes go back over the
         // part that was written (bytes the write has just reached, so
         // rewriting them needs nothing more).
         const std::int64_t at = File.SizeAtOpen() - static_cast<std::int64_t>(TrailerSize);
         const std::ptrdiff_t done = File.WriteAt(Trailer.data(), TrailerSize, at);
-        if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+        if (done == static_cast<std::ptrdiff_t>(TrailerSize)) {
+            if (Watcher)
+                Watcher->Written(true, File.SizeAtOpen());
             return true;
+        }
         if (done > 0)
             File.WriteAt(old.data(), static_cast<std::size_t>(done), at);
+        if (Watcher)
+            Watcher->Written(false, File.SizeAtOpen());
         return false;
     }
     // At the true end, after anything another program (one that takes no
@@ -47,22 +57,28 @@ bool WriteOrRollBack(TFileStream& File, const TTrailerBytes& Trailer)
     // left the position; when other bytes follow them already, they stay,
     // and so does the partial trailer.
     const std::ptrdiff_t done = File.Append(Trailer.data(), TrailerSize);
-    if (done == static_cast<std::ptrdiff_t>(TrailerSize))
+    if (done == static_cast<std::ptrdiff_t>(TrailerSize)) {
+        // Where the trailer ended up: the end may have moved since the open.
+        if (Watcher)
+            Watcher->Written(true, File.Size());
         return true;
+    }
     if (done > 0) {
         const std::int64_t end = File.Seek(0, TSeekOrigin::Current);
         if (end >= done && File.Size() == end)
             File.SetSize(end - done);
     }
+    if (Watcher)
+        Watcher->Written(false, File.Size());
     return false;
 }
 
 } // namespace
 
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened)
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened, TLastLink Last)
 {
     Opened = {};
-    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite);
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyWrite, Last);
     if (!file)
         return TTrailerRead::NoFile;
     Opened = file->Identity();
@@ -83,18 +99,22 @@ namespace {
 
 // Both opens of the write; Listed, when given, is the file they must reach,
 // else the file the first open finds is the one the write-open must reach.
-TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, const TTrailerBytes& Trailer)
+// The watcher, when given, hears of the write before it is made.
+TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, const TTrailerBytes& Trailer,
+                        TTrailerWriteWatcher* Watcher)
 {
     // The first open fails while anyone else has the file open through a
     // locking stream, before the mode is touched; it gives the mode and
     // which file the path names.
     std::optional<TWritableAttributes> writable;
     TFileIdentity identity;
+    mode_t mode = 0;
     {
         auto first = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
         if (!first)
             return TTrailerWrite::NoFile;
         identity = first->Identity();
+        mode = first->Mode();
         // Another file than the one listed is left as it was: its mode is
         // never touched.
         if (Listed && identity != *Listed)
@@ -105,6 +125,8 @@ TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, co
         // whatever the path names by then, also on an exception. A file the
         // owner may already write needs nothing.
         if ((first->Mode() & S_IWUSR) == 0) {
+            if (Watcher)
+                Watcher->ModeChanging(Path, *first);
             first->Unlock();
             writable.emplace(std::move(*first));
         }
@@ -120,7 +142,7 @@ TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, co
     // names another file, is an open error, and nothing is written.
     if (!file || file->Identity() != identity)
         throw EFOpenError(Path);
-    const bool written = WriteOrRollBack(*file, Trailer);
+    const bool written = WriteOrRollBack(Path, *file, mode, Trailer, Watcher);
     // A close that fails can be a write that never reached the file.
     const bool closed = file->Close();
     return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;
@@ -128,12 +150,13 @@ TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, co
 
 } // namespace
 
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer)
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer, TTrailerWriteWatcher* Watcher)
 {
-    return WriteInto(Path, nullptr, Trailer);
+    return WriteInto(Path, nullptr, Trailer, Watcher);
 }
 
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer)
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer,
+                               TTrailerWriteWatcher* Watcher)
 {
-    return WriteInto(Path, &Listed, Trailer);
+    return WriteInto(Path, &Listed, Trailer, Watcher);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileStream.h"
 #include "tag/TrailerFormat.h"
+
+class TFileStream;
 
 // The trailer at the end of a named file: read under a shared lock, or
 // written with both of the update's opens, its mode guard and its rollback.
@@ -19,7 +24,9 @@ enum class TTrailerRead {
 // Reads the last 128 bytes of the file, opened for reading while others may
 // read it too, but not write it. Opened is set to the file that was opened
 // (the default when none was), which the listing keeps at no extra cost.
-TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened);
+// With the last link refused, a name that is a symbolic link reads as NoFile.
+TTrailerRead ReadTrailerOf(const std::string& Path, TTrailerBytes& Trailer, TFileIdentity& Opened,
+                           TLastLink Last = TLastLink::Followed);
 
 // The same read, only from the file that was listed: a path that leads to
 // another file by now (replaced, or a folder on the way swapped for a link)
@@ -32,6 +39,25 @@ enum class TTrailerWrite {
     Written, // the whole trailer was written and the file closed without an error
 };
 
+// Told what a trailer write is about to do before it does it, so that it can
+// be recorded (the undo journal). An exception from a watcher stops the write
+// there: the file is left as it was, its mode put back.
+class TTrailerWriteWatcher {
+public:
+    virtual ~TTrailerWriteWatcher() = default;
+    // A read-only file, opened as First (its mode, size and identity as the
+    // first open found them), is about to be made writable for its owner.
+    virtual void ModeChanging(const std::string& Path, const TFileStream& First) = 0;
+    // The trailer New is about to be written into File (open for writing,
+    // locked; its size as found at this open): over the old trailer Old, or,
+    // when Appending, at the end (Old then holds the last 128 bytes, or is
+    // null when the file is shorter). Mode: as the first open found it.
+    virtual void Writing(const std::string& Path, const TFileStream& File, mode_t Mode, bool Appending,
+                         const TTrailerBytes* Old, const TTrailerBytes& New) = 0;
+    // What that write came to, and the file's length after it.
+    virtual void Written(bool Done, std::int64_t NewSize) = 0;
+};
+
 // Writes the trailer into the file, over its old trailer when the last 128
 // bytes begin with "TAG", else at its true end. The first open denies every
 // other opener and gives the mode; a read-only file is made writable for its
@@ -40,9 +66,13 @@ enum class TTrailerWrite {
 // found. A write that fails leaves the file's old bytes: the old trailer goes
 // back over a part-way overwrite, and a failed append is cut back over its
 // own bytes, unless another program has already appended after them.
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer);
+// A watcher, when given, is told before the mode changes and before the
+// write.
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer,
+                               TTrailerWriteWatcher* Watcher = nullptr);
 
 // The same write, only into the file that was listed: both opens must reach
 // it (through a link is fine), else EFOpenError and nothing is written, no
 // mode changed. A listed name that led to no file can be written no more.
-TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer);
+TTrailerWrite WriteTrailerInto(const std::string& Path, const TFileIdentity& Listed, const TTrailerBytes& Trailer,
+                               TTrailerWriteWatcher* Watcher = nullptr);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view TagHeader = "TAG";
-
 enum Offset : std::size_t {
     HeaderAt = 0,
     TitleAt = 3,
@@ -27,7 +25,7 @@ constexpr std::size_t YearSize = 4;
 
 bool HasTagHeader(const TTrailerBytes& Bytes)
 {
-    return std::string_view(Bytes.data() + HeaderAt, TagHeader.size()) == TagHeader;
+    return std::string_view(Bytes.data() + HeaderAt, TrailerHeader.size()) == TrailerHeader;
 }
 
 TTrailerFields ParseTrailer(const TTrailerBytes& Bytes)
@@ -54,7 +52,7 @@ TTrailerBytes RenderTrailer(const TTrailerFields& F)
         if (!cut.empty()) // an empty view may hold no pointer at all
             std::memcpy(T + At, cut.data(), cut.size());
     };
-    put(HeaderAt, TagHeader);
+    put(HeaderAt, TrailerHeader);
     put(TitleAt, F.Title);
     put(ArtistAt, F.Artist);
     put(AlbumAt, F.Album);

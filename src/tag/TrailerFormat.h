@@ -21,9 +21,14 @@
 //
 // Texts are single bytes as the file holds them, never re-encoded.
 
+inline constexpr std::string_view TrailerHeader = "TAG";
 inline constexpr std::size_t TrailerSize = 128;
 inline constexpr std::size_t TrailerTextSize = 30;
 inline constexpr std::size_t TrailerShortCommentSize = 28; // while a track number follows
+
+// Genre bytes 1 to GenreCount name a genre (their names: tag/Genres.h); 0
+// and the bytes above name none.
+inline constexpr std::size_t GenreCount = 147;
 
 using TTrailerBytes = std::array<char, TrailerSize>;
 

@@ -212,7 +212,8 @@ const TTypeCase TypeCases[] = {
     {"TitleStopsAt30", TPropertyRow::Title, "", QString(35, QLatin1Char('x')), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
     {"CommentAddsUpTo30", TPropertyRow::Comment, "Note", QString(30, QLatin1Char('y')),
      "Noteyyyyyyyyyyyyyyyyyyyyyyyyyy"},
-    {"CyrillicBecomesWindows1251", TPropertyRow::Artist, "", QString::fromUtf8("Жы€ñ"), "\xC6\xFB\x88?"},
+    // A letter the character set lacks is refused, no longer typed as "?".
+    {"CyrillicBecomesWindows1251", TPropertyRow::Artist, "", QString::fromUtf8("Жы€ñ"), "\xC6\xFB\x88"},
 };
 
 } // namespace

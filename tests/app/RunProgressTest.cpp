@@ -39,10 +39,7 @@ protected:
     QProgressDialog* Dialog() { return Form.findChild<QProgressDialog*>(); }
 
     // Escape for the dialog, as the user presses it; taken at the run's next step.
-    void PressEscape()
-    {
-        QCoreApplication::postEvent(Dialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
-    }
+    void PressEscape() { QCoreApplication::postEvent(Dialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {})); }
 
     // A click on "deselect all" as the window system delivers it, queued.
     void QueueDeselectAllClick()
@@ -50,10 +47,10 @@ protected:
         const QPoint At = Form.imgDeselectAll->mapTo(&Form, Form.imgDeselectAll->rect().center());
         const QPoint Global = Form.mapToGlobal(At);
         for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(Window(), new QMouseEvent(Type, At, Global, Qt::LeftButton,
-                                                                  Type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                   : Qt::NoButton,
-                                                                  {}));
+            QCoreApplication::postEvent(
+                Window(),
+                new QMouseEvent(Type, At, Global, Qt::LeftButton,
+                                Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
     }
 
     std::vector<std::string> FiveFiles()

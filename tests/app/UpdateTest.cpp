@@ -196,7 +196,7 @@ TEST_F(UpdateFiles, ALinkNamedLikeASongCannotSteerTheUpdate)
         SCOPED_TRACE(Load.Name);
         fixture::WriteFile(Profile, ProfileBytes);
         fixture::WriteFile(Song, SongBytes);
-        Form.lvFiles->Clear();
+        Form.ClearEntries();
         Load.Load();
         Form.btnCheckAllClick(nullptr);
         ASSERT_EQ(Form.lvTag->Count(), 7);

@@ -161,7 +161,6 @@ TEST_P(LinkRule, TheRuleAloneFromAFolderOrByPath)
     EXPECT_EQ(LinkLeadsToMp3File(Album, "03 - Bonus.mp3"), GetParam().Listed);
     ::close(Album);
     EXPECT_EQ(LinkLeadsToMp3File(AT_FDCWD, Link), GetParam().Listed);
-    EXPECT_EQ(FoundNameMayBeListed(Link), GetParam().Listed);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TLinkCase>& Info)
@@ -174,15 +173,22 @@ std::string CaseName(const ::testing::TestParamInfo<TLinkCase>& Info)
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkRule, ::testing::ValuesIn(Cases), CaseName);
 
-// Names that are no links are the read's business: the rule lets them
-// through, whatever they name.
-TEST(LinkRuleNoLink, NamesThatAreNoLinksMayBeListed)
+// A name that is no link is taken as the file itself.
+TEST(LinkRuleNoLink, ANameThatIsNoLinkIsTakenAsTheFileItself)
 {
     fixture::TempDir Dir;
+    fixture::WriteMp3(Dir / "song.mp3", 300, std::nullopt);
     fixture::WriteFile(Dir / "notes.txt", "x");
     fs::create_directory(Dir / "folder.mp3");
-    for (const std::string& Path : {Dir / "notes.txt", Dir / "folder.mp3", Dir / "missing.mp3", std::string()})
-        EXPECT_TRUE(FoundNameMayBeListed(Path)) << Path;
+    const struct {
+        std::string Path;
+        bool Mp3File;
+    } Cases[] = {
+        {Dir / "song.mp3", true},     {Dir / "notes.txt", false}, {Dir / "folder.mp3", false},
+        {Dir / "missing.mp3", false}, {Dir / "song.mp3/", false}, {"", false},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(LinkLeadsToMp3File(AT_FDCWD, Case.Path), Case.Mp3File) << Case.Path;
 }
 
 } // namespace

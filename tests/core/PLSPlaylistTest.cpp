@@ -175,7 +175,7 @@ TEST_F(PLSPlaylist, SameEntriesAsLookingUpEachNumber)
         // No key above 13 exists, so the lookups can stop at 100.
         std::vector<std::string> Expected;
         for (std::int32_t i = 1; i <= std::min(Count, 100); ++i) {
-            const std::string Entry = Ini.ReadString("playlist", "File" + std::to_string(i));
+            const std::string Entry(Ini.KeyLines("playlist").Value("File" + std::to_string(i)));
             if (Entry.empty())
                 continue;
             const std::optional<std::string> Resolved = ResolveEntryPath(Entry, Path);

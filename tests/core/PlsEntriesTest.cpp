@@ -16,14 +16,16 @@ namespace {
 using Values = std::vector<std::string>;
 
 // What looking up File1 to File<Count> one by one gives: the value of each
-// key that is present, empty values included.
+// key that is present, empty values included (a value never holds a line
+// end, so "\n" tells a missing key).
 Values LookedUp(const TIniFile& Ini, std::int32_t Count)
 {
     Values values;
+    const TIniFile::TKeyLines lines = Ini.KeyLines("playlist");
     for (std::int32_t i = 1; i <= Count; ++i) {
-        const std::string key = "File" + std::to_string(i);
-        if (Ini.ValueExists("playlist", key))
-            values.push_back(Ini.ReadString("playlist", key));
+        const std::string_view value = lines.Value("File" + std::to_string(i), "\n");
+        if (value != "\n")
+            values.emplace_back(value);
     }
     return values;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -47,6 +48,11 @@ public:
             return Found.has_value();
         });
         return *Found;
+    }
+    bool Has(const std::string& Path)
+    {
+        const std::lock_guard Guard(FLock);
+        return std::any_of(FDone.begin(), FDone.end(), [&](const auto& Done) { return Done.first == Path; });
     }
 
 private:
@@ -195,6 +201,38 @@ TEST(PrefetchedPlaylist, ReadsAFileAsItIsWhenItChangedAfterItsPrefetch)
         },
         &Pool);
     EXPECT_EQ(Captions, (std::vector<std::string>{"Before - One", "After - Two"}));
+}
+
+// Entries that name existing files other than MP3 files are neither listed
+// nor handed to the pool: a playlist from elsewhere gets no tail of
+// "../.bashrc" read. On one pool thread the names are taken in the order
+// offered, so the song's finish comes after the notes' if they were offered.
+TEST(PrefetchedPlaylist, HandsOnlyMp3FilesToThePool)
+{
+    for (const bool Pls : {false, true}) {
+        fixture::TempDir Dir;
+        fixture::WriteMp3(Dir / "song.mp3", 500, fixture::Trailer{});
+        fixture::WriteFile(Dir / "notes.txt", std::string(500, 'x'));
+        const std::string Playlist = Dir / (Pls ? "list.pls" : "list.m3u");
+        fixture::WriteFile(Playlist,
+                           Pls ? "[playlist]\nFile1=notes.txt\nFile2=song.mp3\nNumberOfEntries=2\n"
+                               : "#EXTM3U\nnotes.txt\nsong.mp3\n");
+        TFinished Finished;
+        TTailPrefetch::TOptions Options = Reporting(Finished);
+        Options.Threads = 1;
+        TTailPrefetch Pool(std::move(Options));
+        std::vector<std::string> Listed;
+        const TListFile List = [&](const TFileEntry& Entry) {
+            Listed.push_back(Entry.Path);
+            EXPECT_NE(Finished.WaitFor(Entry.Path), TPrefetchOutcome::Skipped);
+        };
+        if (Pls)
+            TPLSPlaylist(Playlist).ForEachFile(List, &Pool);
+        else
+            TM3UPlaylist(Playlist).ForEachFile(List, &Pool);
+        EXPECT_EQ(Listed, std::vector<std::string>{Dir / "song.mp3"}) << Pls;
+        EXPECT_FALSE(Finished.Has(Dir / "notes.txt")) << Pls;
+    }
 }
 
 TPropertyValues NewValues()

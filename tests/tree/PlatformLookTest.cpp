@@ -54,7 +54,8 @@ const TPattern& CyrillicCodePage()
 bool MayNameCodePages(std::string_view Path)
 {
     for (std::string_view unit :
-         {"src/platform/system/CodePages.h", "src/platform/system/CodePages.cpp", "src/platform/ui/CharSet.cpp"})
+         {"src/platform/system/CodePages.h", "src/platform/system/CodePages.cpp", "src/platform/system/CharSets.h",
+          "src/platform/system/CharSets.cpp", "src/platform/ui/CharSet.cpp"})
         if (Path == unit)
             return true;
     return false;

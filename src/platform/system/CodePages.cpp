@@ -237,6 +237,22 @@ char32_t Cp1252ToUnicode(unsigned char Byte)
     return Byte < 0x80 ? Byte : Cp1252High[Byte - 0x80];
 }
 
+std::optional<unsigned char> UnicodeToCp1251(char32_t Char)
+{
+    const char Byte = FromUnicode(Cp1251Reverse, Char);
+    if (Byte == '?' && Char != U'?')
+        return std::nullopt;
+    return static_cast<unsigned char>(Byte);
+}
+
+std::optional<unsigned char> UnicodeToCp1252(char32_t Char)
+{
+    const char Byte = FromUnicode(Cp1252Reverse, Char);
+    if (Byte == '?' && Char != U'?')
+        return std::nullopt;
+    return static_cast<unsigned char>(Byte);
+}
+
 std::string Cp1251ToUtf8(std::string_view Bytes)
 {
     return ToUtf8(Bytes, Cp1251Utf8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@
 // The character of one byte.
 char32_t Cp1251ToUnicode(unsigned char Byte);
 char32_t Cp1252ToUnicode(unsigned char Byte);
+
+// The byte of one character, or nothing when the table lacks it.
+std::optional<unsigned char> UnicodeToCp1251(char32_t Char);
+std::optional<unsigned char> UnicodeToCp1252(char32_t Char);
 
 // Every byte becomes its character, written as UTF-8.
 std::string Cp1251ToUtf8(std::string_view Bytes);

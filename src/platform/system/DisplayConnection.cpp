@@ -1,5 +1,7 @@
 #include "platform/system/DisplayConnection.h"
 
+#include "platform/system/OwnedFd.h"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,25 +15,6 @@
 #include <string_view>
 
 namespace {
-
-// A descriptor, closed when it goes.
-class TFd {
-public:
-    explicit TFd(int Fd = -1) : FFd(Fd) {}
-    ~TFd() { Reset(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    void Reset(int Fd = -1)
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = Fd;
-    }
-
-private:
-    int FFd;
-};
 
 std::string_view Env(const char* Name)
 {
@@ -47,7 +30,7 @@ bool ConnectLocal(std::string_view Path)
     if (Path.size() >= sizeof Address.sun_path)
         return false;
     std::memcpy(Address.sun_path, Path.data(), Path.size());
-    const TFd Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const TOwnedFd Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (Socket.Get() < 0)
         return false;
     const auto Length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Path.size());
@@ -77,7 +60,7 @@ public:
         if (::pipe2(Pipe, O_CLOEXEC) != 0)
             return;
         FRead.Reset(Pipe[0]);
-        const TFd Write(Pipe[1]);
+        const TOwnedFd Write(Pipe[1]);
         FSaved.Reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
         if (FSaved.Get() < 0 || ::dup2(Write.Get(), STDERR_FILENO) < 0) {
             FSaved.Reset();
@@ -109,8 +92,8 @@ private:
         FSaved.Reset();
     }
 
-    TFd FRead;  // the pipe's reading end
-    TFd FSaved; // the error output as it was
+    TOwnedFd FRead;  // the pipe's reading end
+    TOwnedFd FSaved; // the error output as it was
 };
 
 // The printable part of a server's words, on one line.
@@ -172,8 +155,11 @@ std::optional<std::string> WhyNoDisplay()
     if (Wayland.empty() && Env("DISPLAY").empty())
         return "neither WAYLAND_DISPLAY nor DISPLAY is set";
     std::optional<std::string> WhyNotX11;
-    if (!Env("DISPLAY").empty() && !(WhyNotX11 = WhyNoX11()))
-        return std::nullopt;
+    if (!Env("DISPLAY").empty()) {
+        WhyNotX11 = WhyNoX11();
+        if (!WhyNotX11)
+            return std::nullopt;
+    }
     std::string Why;
     if (!Wayland.empty())
         Why = "cannot connect to the Wayland display \"" + std::string(Wayland) + "\"";

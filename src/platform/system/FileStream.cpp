@@ -69,9 +69,10 @@ std::ptrdiff_t Transfer(TDirection Direction, std::size_t Count, F Step)
 
 // O_NONBLOCK keeps an open of a FIFO from hanging; it changes nothing for
 // regular files.
-static int OpenHandle(const std::string& Path, TFileAccess Access)
+static int OpenHandle(const std::string& Path, TFileAccess Access, TLastLink Last = TLastLink::Followed)
 {
-    return RetryOnSignal([&] { return ::open(Path.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NONBLOCK); });
+    const int Flags = OpenFlags(Access) | O_CLOEXEC | O_NONBLOCK | (Last == TLastLink::Refused ? O_NOFOLLOW : 0);
+    return RetryOnSignal([&] { return ::open(Path.c_str(), Flags); });
 }
 
 TFileStream::TFileStream(const std::string& Path, TFileAccess Access, TFileShare Share)
@@ -100,10 +101,11 @@ void TFileStream::Lock(const std::string& Path, TFileShare Share)
     }
 }
 
-std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share)
+std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share,
+                                                     TLastLink Last)
 {
     TFileStream f;
-    f.FHandle = OpenHandle(Path, Access);
+    f.FHandle = OpenHandle(Path, Access, Last);
     if (f.FHandle < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
@@ -127,6 +129,7 @@ std::optional<TFileStream> TFileStream::OpenExisting(const std::string& Path, TF
     f.FSizeAtOpen = st.st_size;
     f.FDevice = st.st_dev;
     f.FInode = st.st_ino;
+    f.FOwner = st.st_uid;
     return f;
 }
 
@@ -141,7 +144,8 @@ TFileStream::TFileStream(TFileStream&& Other) noexcept
       FMode(Other.FMode),
       FSizeAtOpen(Other.FSizeAtOpen),
       FDevice(Other.FDevice),
-      FInode(Other.FInode)
+      FInode(Other.FInode),
+      FOwner(Other.FOwner)
 {
 }
 
@@ -155,6 +159,7 @@ TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept
         FSizeAtOpen = Other.FSizeAtOpen;
         FDevice = Other.FDevice;
         FInode = Other.FInode;
+        FOwner = Other.FOwner;
     }
     return *this;
 }

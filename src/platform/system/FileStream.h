@@ -26,6 +26,11 @@ enum class TFileShare { DenyNone, DenyRead, DenyWrite, DenyAll };
 
 enum class TSeekOrigin { Begin, Current, End };
 
+// Whether an open goes through a symbolic link at the name's last component
+// (links on the way to it are always followed). Refused, such a name opens
+// nothing, as a missing one does.
+enum class TLastLink { Followed, Refused };
+
 // An open file. Opening never creates nor shortens a file; a failed open
 // throws EFOpenError. The file is closed by Close() or when the stream is
 // destroyed.
@@ -42,7 +47,8 @@ public:
     // followed): gives nothing for a missing name, a folder or a device, and
     // throws EFOpenError for a regular file that cannot be opened or locked.
     // Costs no more system calls than the open itself and one fstat.
-    static std::optional<TFileStream> OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share);
+    static std::optional<TFileStream> OpenExisting(const std::string& Path, TFileAccess Access, TFileShare Share,
+                                                   TLastLink Last = TLastLink::Followed);
 
     // New position, or -1 when positioning failed.
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin);
@@ -66,6 +72,8 @@ public:
     // Which file OpenExisting opened: its device and inode (0 otherwise).
     dev_t Device() const { return FDevice; }
     ino_t Inode() const { return FInode; }
+    // Its owner as found by OpenExisting (0 otherwise).
+    uid_t Owner() const { return FOwner; }
     TFileIdentity Identity() const { return {FDevice, FInode}; }
     // Cuts or extends the file to Length bytes.
     bool SetSize(std::int64_t Length);
@@ -88,4 +96,5 @@ private:
     std::int64_t FSizeAtOpen = -1;
     dev_t FDevice = 0;
     ino_t FInode = 0;
+    uid_t FOwner = 0;
 };

@@ -1,21 +1,11 @@
 #include "platform/system/FileUri.h"
 
-#include "platform/system/Paths.h"
+#include "platform/system/AsciiCase.h"
+#include "platform/system/Numbers.h"
 
 #include <algorithm>
 
 namespace {
-
-int HexDigit(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
 
 // The position of the first "/", "?" or "#" of Text (only "?" or "#" when
 // not Slash), or Text's size. A plain loop: find_first_of calls memchr on the
@@ -28,17 +18,12 @@ std::size_t FindDelimiter(std::string_view Text, bool Slash)
     return i;
 }
 
-bool StartsWithAscii(std::string_view Text, std::string_view Prefix)
-{
-    return Text.size() >= Prefix.size() && SameTextAscii(Text.substr(0, Prefix.size()), Prefix);
-}
-
 } // namespace
 
 std::optional<std::string> LocalPathFromFileUri(std::string_view Uri)
 {
     constexpr std::string_view Scheme = "file:";
-    if (!StartsWithAscii(Uri, Scheme))
+    if (!StartsWithTextAscii(Uri, Scheme))
         return std::nullopt;
     std::string_view Rest = Uri.substr(Scheme.size());
     if (Rest.starts_with("//")) {
@@ -62,8 +47,8 @@ std::optional<std::string> LocalPathFromFileUri(std::string_view Uri)
         i = Percent;
         if (i == Rest.size())
             break;
-        const int High = i + 2 < Rest.size() ? HexDigit(Rest[i + 1]) : -1;
-        const int Low = High >= 0 ? HexDigit(Rest[i + 2]) : -1;
+        const int High = i + 2 < Rest.size() ? HexDigitValue(Rest[i + 1]) : -1;
+        const int Low = High >= 0 ? HexDigitValue(Rest[i + 2]) : -1;
         if (Low >= 0) {
             Path.push_back(static_cast<char>(High * 16 + Low));
             i += 3;

@@ -3,11 +3,9 @@
 #include "platform/system/ForwardCursor.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // An ini-style (profile) file, read once when constructed and then looked up
 // in memory. It reads like the profile functions:
@@ -25,12 +23,9 @@
 // - a file that is missing or cannot be read has no sections: every key
 //   reads as its default.
 //
-// The text is kept whole, and nothing else until it is needed. Walking the
-// key lines of a section (KeyLines) keeps nothing per key, so that a reader
-// that walks, as the playlist reader does, costs the file's size and no
-// more. The lookups by name (ReadString and the others) use one
-// open-addressing table of 32-bit slots over places in the text, built at the
-// first of them, so that many lookups stay fast.
+// The text is kept whole and nothing else: walking the key lines of a
+// section (KeyLines) keeps nothing per key, so that the playlist reader costs
+// the file's size and no more.
 class TIniFile {
 public:
     // Reads the file read-only, taking no lock.
@@ -40,19 +35,8 @@ public:
 
     const std::string& FileName() const { return FFileName; }
 
-    // The key's value, or Default when the section or key is missing. A key
-    // that is present with an empty value reads as empty.
-    std::string ReadString(std::string_view Section, std::string_view Key, std::string_view Default = "") const;
-    bool SectionExists(std::string_view Section) const;
-    bool ValueExists(std::string_view Section, std::string_view Key) const;
-    // How many distinct keys the section holds (0 when it is missing).
-    std::size_t KeyCount(std::string_view Section) const;
-    // The section's key names as written at their first occurrence, in file
-    // order.
-    const std::vector<std::string>& ReadSection(std::string_view Section) const;
-
     // One key line: the key without the blanks around it, and the value as
-    // ReadString hands it out. Both are views into the reader's text, valid
+    // the rules above give it. Both are views into the reader's text, valid
     // while the reader lives and is not moved from.
     struct TKeyLine {
         std::string_view Key;
@@ -90,8 +74,8 @@ public:
         // next header or the end of the text.
         std::size_t Size() const { return FBody.size(); }
 
-        // The value of the key's first line, as ReadString gives it, or
-        // Default when no line has the key.
+        // The value of the key's first line, or Default when no line has the
+        // key. A key that is present with an empty value reads as empty.
         std::string_view Value(std::string_view Key, std::string_view Default = "") const;
 
     private:
@@ -109,47 +93,9 @@ public:
 private:
     TIniFile() = default;
 
-    // A stretch of FText. Places, not views: a view into a short (inline)
-    // string would not survive moving the object.
-    struct TSpan {
-        std::size_t At = 0;
-        std::size_t Length = 0;
-    };
-    // A section (its name) or a key (its name and value). Sections are
-    // entries too, so that one table finds both.
-    struct TEntry {
-        TSpan Name;
-        TSpan Value;
-        std::uint32_t Section; // a key's section, or a section's own number
-        std::uint32_t Hash;
-        bool IsSection;
-    };
-
     // The text after a byte order mark.
     std::string_view Content() const;
-    std::string_view Text(TSpan Span) const { return std::string_view(FText).substr(Span.At, Span.Length); }
-    // Builds the index unless it is there.
-    void Index() const;
-    static std::uint32_t HashOf(bool IsSection, std::uint32_t Section, std::string_view Name);
-    // The index of the entry of that kind, section and name, or None.
-    std::uint32_t Find(bool IsSection, std::uint32_t Section, std::string_view Name, std::uint32_t Hash) const;
-    // Adds the entry unless one of its kind, section and name is there
-    // already; false when it was.
-    bool Add(const TEntry& Entry) const;
-    void Grow() const;
-    // The section's number, or None.
-    std::uint32_t FindSection(std::string_view Section) const;
-    // The index of the key's entry, or None.
-    std::uint32_t FindKey(std::string_view Section, std::string_view Key) const;
-
-    static constexpr std::uint32_t None = 0xFFFFFFFF;
 
     std::string FFileName;
     std::string FText;
-    // The index, built by the first lookup by name: a cache of what the text
-    // says, hence mutable.
-    mutable bool FIndexed = false;
-    mutable std::vector<TEntry> FEntries;
-    mutable std::vector<std::uint32_t> FSlots;               // entry index + 1, 0 when free; a power of two long
-    mutable std::vector<std::vector<std::string>> FSections; // each section's key names, in file order
 };

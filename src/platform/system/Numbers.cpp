@@ -2,17 +2,6 @@
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool AtEnd(std::string_view S, std::size_t i)
 {
     return i == S.size() || S[i] == '\0';
@@ -36,7 +25,7 @@ std::int32_t StrToIntDef(std::string_view S, std::int32_t Default)
         std::uint32_t value = 0;
         std::size_t j = digits;
         for (; !AtEnd(S, j); ++j) {
-            const int d = HexValue(S[j]);
+            const int d = HexDigitValue(S[j]);
             if (d < 0 || value > 0x0FFFFFFFu)
                 return Default;
             value = (value << 4) | static_cast<std::uint32_t>(d);

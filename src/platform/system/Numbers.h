@@ -10,3 +10,16 @@
 // values are read as 32-bit patterns ("$FFFFFFFF" is -1); decimal values must
 // fit the signed 32-bit range.
 std::int32_t StrToIntDef(std::string_view S, std::int32_t Default);
+
+// The value of one hexadecimal digit (0-9, a-f, A-F), or -1 for any other
+// byte.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

@@ -10,7 +10,3 @@ std::string_view ExtractFileName(std::string_view Path);
 std::string_view ExtractFilePath(std::string_view Path);
 // From the last dot to the end, provided no "/" follows that dot; else empty.
 std::string_view ExtractFileExt(std::string_view Path);
-// The drive part: always empty here.
-std::string_view ExtractFileDrive(std::string_view Path);
-// Byte-wise comparison of two texts without regard to ASCII case.
-bool SameTextAscii(std::string_view A, std::string_view B);

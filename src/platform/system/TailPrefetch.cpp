@@ -1,5 +1,7 @@
 #include "platform/system/TailPrefetch.h"
 
+#include "platform/system/OwnedFd.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,23 +15,6 @@
 namespace {
 
 constexpr off_t TailBytes = 128;
-
-// The open file, closed however the read ends.
-class TReadOnlyFile {
-public:
-    explicit TReadOnlyFile(int Fd) : FFd(Fd) {}
-    ~TReadOnlyFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TReadOnlyFile(const TReadOnlyFile&) = delete;
-    TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 int OpenForPrefetch(const std::string& Path, const struct stat& Before)
 {
@@ -51,8 +36,9 @@ TPrefetchOutcome PrefetchTail(const std::string& Path, const std::function<void(
     struct stat St {};
     if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
         return TPrefetchOutcome::Skipped;
-    const TReadOnlyFile File(OpenForPrefetch(Path, St));
-    if (File.Fd() < 0 || ::fstat(File.Fd(), &St) != 0 || !S_ISREG(St.st_mode))
+    // Closed however the read ends.
+    const TOwnedFd File(OpenForPrefetch(Path, St));
+    if (File.Get() < 0 || ::fstat(File.Get(), &St) != 0 || !S_ISREG(St.st_mode))
         return TPrefetchOutcome::Skipped;
 
     char Tail[TailBytes];
@@ -62,9 +48,9 @@ TPrefetchOutcome PrefetchTail(const std::string& Path, const std::function<void(
     // RWF_NOWAIT reads only what the page cache holds: a full answer tells
     // that the tail was cached, anything else reads it from the device.
     TPrefetchOutcome Outcome = TPrefetchOutcome::TailCached;
-    if (Length > 0 && ::preadv2(File.Fd(), &Buffer, 1, Offset, RWF_NOWAIT) != Length) {
+    if (Length > 0 && ::preadv2(File.Get(), &Buffer, 1, Offset, RWF_NOWAIT) != Length) {
         Outcome = TPrefetchOutcome::TailFetched;
-        (void)::pread(File.Fd(), Tail, static_cast<std::size_t>(Length), Offset);
+        (void)::pread(File.Get(), Tail, static_cast<std::size_t>(Length), Offset);
     }
     if (WhileOpen)
         WhileOpen(Path);

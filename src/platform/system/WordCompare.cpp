@@ -1,5 +1,7 @@
 #include "platform/system/WordCompare.h"
 
+#include "platform/system/AsciiCase.h"
+
 #include <cstddef>
 
 namespace {
@@ -15,10 +17,9 @@ int Weight(unsigned char c)
 {
     if (c >= '0' && c <= '9')
         return 0x100 + c;
-    if (c >= 'a' && c <= 'z')
-        return 0x200 + c;
-    if (c >= 'A' && c <= 'Z')
-        return 0x200 + (c - 'A' + 'a');
+    const auto lower = static_cast<unsigned char>(ToLowerAscii(static_cast<char>(c)));
+    if (lower >= 'a' && lower <= 'z')
+        return 0x200 + lower;
     if (c >= 0x80)
         return 0x300 + c;
     return c;

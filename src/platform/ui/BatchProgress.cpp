@@ -28,8 +28,7 @@ void SetCurrentRun(TBatchProgress* Run)
 
 } // namespace
 
-TBatchProgress::TBatchProgress(QWidget* Window, int Total)
-    : FOuter(CurrentRun()), FWindow(Window), FTotal(Total)
+TBatchProgress::TBatchProgress(QWidget* Window, int Total) : FOuter(CurrentRun()), FWindow(Window), FTotal(Total)
 {
     if (!FOuter)
         SetCurrentRun(this);

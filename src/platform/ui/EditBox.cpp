@@ -15,6 +15,7 @@
 #include <qdrawutil.h>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -22,6 +23,11 @@ bool IsPrintable(char Key)
 {
     const auto b = static_cast<unsigned char>(Key);
     return b >= 0x20 && b != 0x7F;
+}
+
+bool IsPrintableChar(char32_t Char)
+{
+    return Char >= 0x20 && Char != 0x7F;
 }
 
 // The key press a control character stands for, so that a filter can turn
@@ -66,12 +72,18 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
 
 std::string TEdit::Text() const
 {
-    return BytesOfText(FCharSet, text());
+    // Text the user has not changed gives back the bytes it was set from,
+    // also where they are no characters of the set.
+    if (text() == FSetText)
+        return FSetBytes;
+    return KnownBytesOfText(FCharSet, text());
 }
 
 void TEdit::SetText(std::string_view Bytes)
 {
-    setText(TextOfBytes(FCharSet, Bytes));
+    FSetBytes.assign(Bytes);
+    FSetText = TextOfBytes(FCharSet, Bytes);
+    setText(FSetText);
 }
 
 void TEdit::SetColors(const TTextColors& Colors)
@@ -93,17 +105,17 @@ std::size_t TEdit::Room() const
 {
     if (FMaxLength == 0)
         return std::numeric_limits<std::size_t>::max();
-    const std::size_t Kept = BytesOfText(FCharSet, text()).size() - BytesOfText(FCharSet, selectedText()).size();
+    const std::size_t Kept = Text().size() - KnownBytesOfText(FCharSet, selectedText()).size();
     const auto Limit = static_cast<std::size_t>(FMaxLength);
     return Kept >= Limit ? 0 : Limit - Kept;
 }
 
 bool TEdit::InsertLimited(const QString& Text)
 {
-    std::string Bytes = BytesOfText(FCharSet, Text);
-    const std::size_t Left = Room();
-    if (Bytes.size() > Left)
-        Bytes.resize(Left);
+    // Characters the set lacks are left out; the rest is cut to the room left
+    // before a character that would not fit whole.
+    std::string Bytes = KnownBytesOfText(FCharSet, Text);
+    Bytes.resize(CharBoundaryBefore(FCharSet, Bytes, Room()));
     if (Bytes.empty())
         return false;
     insert(TextOfBytes(FCharSet, Bytes));
@@ -151,51 +163,67 @@ bool TEdit::event(QEvent* Event)
     // which types nothing. The box still acts on the key (Ctrl+A selects
     // all) but is not given the text, which Qt would insert.
     if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) &&
-        IsPrintable(ByteOfChar(FCharSet, Chars.front()))) {
+        IsPrintableChar(Chars.front())) {
         QKeyEvent Textless(QEvent::KeyPress, Key->key(), Key->modifiers(), QString(), Key->isAutoRepeat());
         QLineEdit::event(&Textless);
         Key->setAccepted(Textless.isAccepted());
         return true;
     }
     if (Chars.size() == 1) {
-        const char Typed = ByteOfChar(FCharSet, Chars.front());
-        const char Kept = Filter(Typed);
-        if (Kept == '\0')
+        const QString Kept = FilterChar(Chars.front());
+        if (Kept.isEmpty())
             Key->accept();
         else
-            Type(Key, Kept, Kept != Typed);
+            Type(Key, Kept);
         return true;
     }
     // Several characters from one key (a compose sequence, say): each is a
     // typed character of its own.
     for (const uint Char : Chars)
-        if (!IsPrintable(ByteOfChar(FCharSet, Char)))
+        if (!IsPrintableChar(Char))
             return QLineEdit::event(Event);
     QString Kept;
     for (const uint Char : Chars)
-        if (const char Byte = Filter(ByteOfChar(FCharSet, Char)); IsPrintable(Byte))
-            Kept += CharOfByte(FCharSet, Byte);
+        if (const QString One = FilterChar(Char); !One.isEmpty() && IsPrintableChar(One.front().unicode()))
+            Kept += One;
     if (!isReadOnly() && !Kept.isEmpty() && !InsertLimited(Kept))
         QApplication::beep();
     Key->accept();
     return true;
 }
 
-void TEdit::Type(QKeyEvent* Event, char Key, bool Changed)
+QString TEdit::FilterChar(char32_t Char)
 {
-    if (IsPrintable(Key)) {
+    // A character the set cannot hold is refused before any filter sees it.
+    const std::optional<std::string> Bytes = BytesOfChar(FCharSet, Char);
+    if (!Bytes)
+        return {};
+    const char Typed = Bytes->front();
+    const char Kept = Filter(Typed);
+    if (Kept == '\0')
+        return {};
+    if (Kept == Typed)
+        return QString::fromUcs4(&Char, 1);
+    return QString(IsPrintable(Kept) ? CharOfByte(FCharSet, Kept) : QChar(static_cast<char16_t>(Kept)));
+}
+
+void TEdit::Type(QKeyEvent* Event, const QString& Kept)
+{
+    const char32_t Char = Kept.toStdU32String().front();
+    if (IsPrintableChar(Char)) {
         // The character itself, as the character set has it, within the limit.
-        if (!isReadOnly() && !InsertLimited(QString(CharOfByte(FCharSet, Key))))
+        if (!isReadOnly() && !InsertLimited(Kept))
             QApplication::beep();
         Event->accept();
         return;
     }
-    if (!Changed) {
+    if (Event->text() == Kept) {
         QLineEdit::event(Event); // Backspace, Tab, Enter, Ctrl+V, ...
         return;
     }
     // The filter turned the character into another control character: act
     // as the key that types it.
+    const char Key = static_cast<char>(Char);
     const auto [Code, Modifiers] = KeyOf(Key);
     if (Code == Qt::Key_unknown) {
         Event->accept();
@@ -225,13 +253,12 @@ void TEdit::inputMethodEvent(QInputMethodEvent* Event)
     }
     // Committed characters are typed characters: filtered one by one, then
     // cut to the room left.
-    std::string Bytes;
+    QString Kept;
     for (const uint Char : Event->commitString().toUcs4())
-        if (const char Byte = Filter(ByteOfChar(FCharSet, Char)); IsPrintable(Byte))
-            Bytes += Byte;
-    const std::size_t Left = Room();
-    if (Bytes.size() > Left)
-        Bytes.resize(Left);
+        if (const QString One = FilterChar(Char); !One.isEmpty() && IsPrintableChar(One.front().unicode()))
+            Kept += One;
+    std::string Bytes = KnownBytesOfText(FCharSet, Kept);
+    Bytes.resize(CharBoundaryBefore(FCharSet, Bytes, Room()));
     QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
     Limited.setCommitString(TextOfBytes(FCharSet, Bytes), Event->replacementStart(), Event->replacementLength());
     QLineEdit::inputMethodEvent(&Limited);

@@ -4,6 +4,7 @@
 #include "platform/ui/CharSet.h"
 #include "platform/ui/Dispatch.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -134,16 +135,31 @@ void TListView::SetDisplayText(TDisplayText DisplayText)
     InvalidateAll();
 }
 
-QString TListView::Display(const std::string& Bytes) const
+void TListView::SetCharSet(TCharSet CharSet)
 {
-    if (FDisplayText == TDisplayText::Cyrillic)
-        return TextOfBytes(TCharSet::Cyrillic, Bytes);
+    FCharSet = CharSet;
+    InvalidateAll();
+}
+
+void TListView::SetCaptionTextRule(TCaptionTextRule Rule)
+{
+    FCaptionTextRule = std::move(Rule);
+    InvalidateAll();
+}
+
+QString TListView::Display(const std::string& Bytes, TDisplayText How) const
+{
+    switch (How) {
+    case TDisplayText::Cyrillic: return TextOfBytes(TCharSet::Cyrillic, Bytes);
+    case TDisplayText::CharSet: return TextOfBytes(FCharSet, Bytes);
+    case TDisplayText::System: break;
+    }
     return QString::fromStdString(SystemTextToUtf8(Bytes));
 }
 
 QString TListView::DisplayCaption(int Item) const
 {
-    return Display(Caption(Item));
+    return Display(Caption(Item), FCaptionTextRule ? FCaptionTextRule(*this, Item) : FDisplayText);
 }
 
 QString TListView::DisplaySubItem(int Item, int Index) const
@@ -151,7 +167,7 @@ QString TListView::DisplaySubItem(int Item, int Index) const
     const std::vector<std::string>& subItems = ItemAtIndex(Item).SubItems;
     if (Index < 0 || static_cast<size_t>(Index) >= subItems.size())
         return {};
-    return Display(subItems[static_cast<size_t>(Index)]);
+    return Display(subItems[static_cast<size_t>(Index)], FDisplayText);
 }
 
 void TListView::SetMultiSelect(bool On)
@@ -642,6 +658,28 @@ void TListView::MoveTo(int Item, Qt::KeyboardModifiers Modifiers)
     MakeVisible(Item);
 }
 
+void TListView::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!OnContextPopup) {
+        Event->ignore();
+        return;
+    }
+    if (Event->reason() == QContextMenuEvent::Keyboard)
+        ContextPopupFromKeyboard();
+    else
+        Dispatch([&] { OnContextPopup(this, Event->globalPos()); });
+    Event->accept();
+}
+
+void TListView::ContextPopupFromKeyboard()
+{
+    // Below the focused row, else at the list's top left corner.
+    const QRect Row = ItemRect(FFocused);
+    const QPoint Screen = viewport()->mapToGlobal(Row.isEmpty() ? QPoint(0, 0)
+                                                                : QPoint(Row.x() + 20, Row.y() + Row.height()));
+    Dispatch([&] { OnContextPopup(this, Screen); });
+}
+
 void TListView::keyPressEvent(QKeyEvent* Event)
 {
     const Qt::KeyboardModifiers modifiers = Event->modifiers();
@@ -662,6 +700,16 @@ void TListView::keyPressEvent(QKeyEvent* Event)
         else
             SelectOnly(focused);
         FAnchor = focused;
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        // The context menu key, and Shift+F10, as on every desktop; not all
+        // platforms turn them into a context menu event of their own.
+        if (!OnContextPopup || (Event->key() == Qt::Key_F10 && modifiers != Qt::ShiftModifier)) {
+            Event->ignore();
+            return;
+        }
+        ContextPopupFromKeyboard();
         break;
     case Qt::Key_A:
         if (!(FMultiSelect && HasControl(modifiers))) {

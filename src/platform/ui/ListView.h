@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/CharSets.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IndexSet.h"
@@ -56,6 +57,10 @@ public:
     // colour and to a brush of the list's colour; Rect is ItemRect(Item).
     using TLVDrawItemEvent = std::function<void(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)>;
     using TClickEvent = std::function<void(TListView* Sender)>;
+    // Where a context menu was asked for, in screen coordinates: under the
+    // pointer after a right click, below the focused row (or at the list's
+    // top left corner) from the menu key or Shift+F10.
+    using TContextPopupEvent = std::function<void(TListView* Sender, const QPoint& ScreenPos)>;
     // X and Y are in client coordinates.
     using TMouseMoveEvent = std::function<void(TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
@@ -79,10 +84,18 @@ public:
     void SetFont(const QFont& Font);
 
     // How the bytes of captions and sub-items are shown: System as UTF-8
-    // with stray bytes in Windows-1252, Cyrillic in Windows-1251.
-    enum class TDisplayText { System, Cyrillic };
+    // with stray bytes in Windows-1252, Cyrillic in Windows-1251, CharSet in
+    // the list's CharSet().
+    enum class TDisplayText { System, Cyrillic, CharSet };
     TDisplayText DisplayText() const { return FDisplayText; }
     void SetDisplayText(TDisplayText DisplayText);
+    TCharSet CharSet() const { return FCharSet; }
+    void SetCharSet(TCharSet CharSet);
+    // Decides item by item how captions are shown, in place of DisplayText();
+    // unset, every caption is shown by DisplayText(). Asked only for the rows
+    // drawn or read out.
+    using TCaptionTextRule = std::function<TDisplayText(const TListView& Sender, int Item)>;
+    void SetCaptionTextRule(TCaptionTextRule Rule);
 
     // Several selected items at once, or one at most.
     bool MultiSelect() const { return FMultiSelect; }
@@ -167,7 +180,12 @@ public:
     TClickEvent OnClick;    // a left click anywhere in the list, after its selection
     TClickEvent OnDblClick; // a left double click anywhere in the list
     TMouseMoveEvent OnMouseMove;
+    TContextPopupEvent OnContextPopup;
     TLVDrawItemEvent OnDrawItem;
+
+    // Opens the list's context menu as the context-menu key does: below the
+    // focused row, or at the list's top left.
+    void ContextPopupFromKeyboard();
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -177,6 +195,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void scrollContentsBy(int DX, int DY) override;
@@ -214,7 +233,7 @@ private:
     void UpdateScrollBarLook();
     // A point of a batch's progress: the wait cursor once it lasts long.
     void Progress();
-    QString Display(const std::string& Bytes) const;
+    QString Display(const std::string& Bytes, TDisplayText How) const;
 
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
@@ -224,6 +243,8 @@ private:
     int FAnchor = -1; // where a Shift selection starts
     bool FMultiSelect = false;
     TDisplayText FDisplayText = TDisplayText::System;
+    TCharSet FCharSet = TCharSet::Western;
+    TCaptionTextRule FCaptionTextRule;
     QColor FColor{Qt::black};
     QColor FFontColor{Qt::white};
 

@@ -41,6 +41,15 @@ for option in --bogus -x; do
   [ -s "$work/out" ] && fail "$option writes to the standard output"
 done
 
+# An unknown character set: one error line and the usage hint, status 1,
+# before any display is looked for; --help names the option.
+run "${nodisplay[@]}" "$bin" --charset klingon song.mp3
+[ "$status" = 1 ] || fail "--charset klingon exits with $status"
+[ "$(sed -n 1p "$work/err")" = "larkspur: unknown character set 'klingon'" ] || fail "--charset klingon gives '$(sed -n 1p "$work/err")'"
+[ "$(wc -l <"$work/err")" = 2 ] || fail "--charset klingon writes $(wc -l <"$work/err") error lines"
+run "${nodisplay[@]}" "$bin" --help
+grep -q -- '--charset NAME' "$work/out" || fail "--help does not name --charset"
+
 # No display reachable: one clear line and status 1, not the plug-in's abort.
 # The display variables name nothing that answers.
 for setting in "" \

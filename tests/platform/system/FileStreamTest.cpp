@@ -161,6 +161,32 @@ TEST_F(FileStreamTest, OpenExistingOpensARegularFileAndNotesItsModeAndSize)
     }
 }
 
+// With the last link refused, a name that is a link at its end opens
+// nothing, even one leading to a regular file; links on the way are followed.
+TEST_F(FileStreamTest, OpenExistingWithTheLastLinkRefusedOpensNoLink)
+{
+    ASSERT_EQ(::symlink((Dir / "song.mp3").c_str(), (Dir / "link.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(Dir.Path().c_str(), (Dir / "folder").c_str()), 0);
+    const struct {
+        std::string Name;
+        bool Followed, Refused; // whether it opens
+    } Cases[] = {
+        {Path, true, true},
+        {Dir / "link.mp3", true, false},
+        {Dir / "folder/song.mp3", true, true},
+        {Dir / "folder/link.mp3", true, false},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(TFileStream::OpenExisting(Case.Name, TFileAccess::Read, TFileShare::DenyWrite).has_value(),
+                  Case.Followed)
+            << Case.Name;
+        EXPECT_EQ(TFileStream::OpenExisting(Case.Name, TFileAccess::Read, TFileShare::DenyWrite, TLastLink::Refused)
+                      .has_value(),
+                  Case.Refused)
+            << Case.Name;
+    }
+}
+
 TEST_F(FileStreamTest, OpenExistingNotesWhichFileItOpened)
 {
     fixture::WriteFile(Dir / "other.mp3", "0123456789");

@@ -76,8 +76,6 @@ TEST(IniFile, ReadsValuesLikeTheProfileFunctions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(TIniFile::FromText(c.Text).ReadString(c.Section, c.Key, def), c.Expected);
-        // Walking the section's key lines finds the same value.
         EXPECT_EQ(TIniFile::FromText(c.Text).KeyLines(c.Section).Value(c.Key, def), c.Expected);
     }
 }
@@ -93,7 +91,8 @@ KeyLineList Walk(const TIniFile& Ini, std::string_view Section)
 }
 
 // The walk gives every key line of the section's first occurrence as the
-// lookups read it, repeated keys included, and nothing of other sections.
+// profile rules read it, repeated keys included, and nothing of other
+// sections.
 TEST(IniFile, KeyLinesWalkTheFirstOccurrenceOfTheSection)
 {
     const auto ini = TIniFile::FromText("\xEF\xBB\xBF"
@@ -124,8 +123,8 @@ TEST(IniFile, KeyLinesWalkTheFirstOccurrenceOfTheSection)
 TEST(IniFile, DefaultIsEmptyUnlessGiven)
 {
     const auto ini = TIniFile::FromText("[s]\nk=v\n");
-    EXPECT_EQ(ini.ReadString("s", "missing"), "");
-    EXPECT_EQ(ini.ReadString("missing", "k", "d"), "d");
+    EXPECT_EQ(ini.KeyLines("s").Value("missing"), "");
+    EXPECT_EQ(ini.KeyLines("missing").Value("k", "d"), "d");
 }
 
 TEST(IniFile, ValuesAreCutAfter2047Bytes)
@@ -144,38 +143,42 @@ TEST(IniFile, ValuesAreCutAfter2047Bytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(TIniFile::FromText("[s]\nk=" + c.Value + "\n").ReadString("s", "k"), c.Expected);
+        EXPECT_EQ(TIniFile::FromText("[s]\nk=" + c.Value + "\n").KeyLines("s").Value("k"), c.Expected);
     }
 }
 
+// A key present with an empty value is told apart from a missing one, and
+// only the first occurrence of a section counts. (The reader has no lookups
+// by name beside the walk: the fuzzers' model of the profile rules looks
+// names up, support/IniModel.h.)
 TEST(IniFile, TellsWhichKeysArePresent)
 {
     const auto ini = TIniFile::FromText("[Playlist]\nFile3=c\nNumberOfEntries=2147483647\nfile3=again\nFile1=\n"
                                         "[Other]\nx=1\n[playlist]\nFile2=b\n");
-    EXPECT_TRUE(ini.SectionExists("PLAYLIST"));
-    EXPECT_FALSE(ini.SectionExists("missing"));
-    EXPECT_TRUE(ini.ValueExists("playlist", "FILE1"));
-    EXPECT_FALSE(ini.ValueExists("playlist", "File2"));
-    EXPECT_FALSE(ini.ValueExists("missing", "File1"));
-    EXPECT_EQ(ini.KeyCount("playlist"), 3u);
-    EXPECT_EQ(ini.KeyCount("other"), 1u);
-    EXPECT_EQ(ini.KeyCount("missing"), 0u);
-    EXPECT_EQ(ini.ReadSection("playlist"), (std::vector<std::string>{"File3", "NumberOfEntries", "File1"}));
-    EXPECT_TRUE(ini.ReadSection("missing").empty());
+    EXPECT_EQ(Walk(ini, "PLAYLIST"),
+              (KeyLineList{{"File3", "c"}, {"NumberOfEntries", "2147483647"}, {"file3", "again"}, {"File1", ""}}));
+    EXPECT_EQ(ini.KeyLines("playlist").Value("FILE1", "none"), "");
+    EXPECT_EQ(ini.KeyLines("playlist").Value("File2", "none"), "none");
+    EXPECT_EQ(ini.KeyLines("missing").Value("File1", "none"), "none");
+    EXPECT_EQ(Walk(ini, "other"), (KeyLineList{{"x", "1"}}));
+    EXPECT_TRUE(Walk(ini, "missing").empty());
 }
 
-TEST(IniFile, LooksUpManyKeys)
+TEST(IniFile, WalksManyKeys)
 {
     std::string text = "[playlist]\r\nNumberOfEntries=100000\r\n";
     for (int i = 1; i <= 100000; ++i)
         text += "File" + std::to_string(i) + "=song" + std::to_string(i) + ".mp3\r\n";
     const auto ini = TIniFile::FromText(text);
 
-    ASSERT_EQ(ini.KeyCount("playlist"), 100001u);
-    for (int i = 1; i <= 100000; ++i)
-        if (ini.ReadString("playlist", "File" + std::to_string(i)) != "song" + std::to_string(i) + ".mp3")
+    const KeyLineList lines = Walk(ini, "playlist");
+    ASSERT_EQ(lines.size(), 100001u);
+    for (int i = 1; i <= 100000; ++i) {
+        const auto& [key, value] = lines[static_cast<std::size_t>(i)];
+        if (key != "File" + std::to_string(i) || value != "song" + std::to_string(i) + ".mp3")
             FAIL() << "File" << i;
-    EXPECT_EQ(ini.ReadString("playlist", "File100001", "none"), "none");
+    }
+    EXPECT_EQ(ini.KeyLines("playlist").Value("File100001", "none"), "none");
 }
 
 TEST(IniFile, ReadsAFileOnce)
@@ -187,8 +190,7 @@ TEST(IniFile, ReadsAFileOnce)
     fixture::WriteFile(path, "[playlist]\r\nFile1=changed.mp3\r\n");
 
     EXPECT_EQ(ini.FileName(), path);
-    EXPECT_EQ(ini.ReadString("playlist", "File1"), "a b.mp3");
-    EXPECT_EQ(ini.ReadString("playlist", "NumberOfEntries"), "1");
+    EXPECT_EQ(Walk(ini, "playlist"), (KeyLineList{{"File1", "a b.mp3"}, {"NumberOfEntries", "1"}}));
 }
 
 TEST(IniFile, FilesThatCannotBeReadHaveNoKeys)
@@ -197,8 +199,8 @@ TEST(IniFile, FilesThatCannotBeReadHaveNoKeys)
     for (const std::string& path : {dir / "missing.pls", dir.Path(), dir / "no/such/folder.pls", std::string()}) {
         SCOPED_TRACE(path);
         const TIniFile ini(path);
-        EXPECT_FALSE(ini.SectionExists("playlist"));
-        EXPECT_EQ(ini.ReadString("playlist", "NumberOfEntries", "d"), "d");
+        EXPECT_TRUE(Walk(ini, "playlist").empty());
+        EXPECT_EQ(ini.KeyLines("playlist").Value("NumberOfEntries", "d"), "d");
     }
 }
 
@@ -212,11 +214,11 @@ TEST(IniFile, KeysOfTheSameNameInManySectionsStayApart)
 
     for (int i = 0; i < 1000; ++i) {
         const std::string section = "section" + std::to_string(i);
-        if (ini.ReadString(section, "file1") != "value" + std::to_string(i) || ini.KeyCount(section) != 1)
+        if (Walk(ini, section) != KeyLineList{{"File1", "value" + std::to_string(i)}})
             FAIL() << section;
     }
-    EXPECT_FALSE(ini.ValueExists("Section7", "File2"));
-    EXPECT_FALSE(ini.SectionExists("Section1000"));
+    EXPECT_EQ(ini.KeyLines("Section7").Value("File2", "none"), "none");
+    EXPECT_TRUE(Walk(ini, "Section1000").empty());
 }
 
 TEST(IniFile, CopiesAndMovesKeepTheirValues)
@@ -229,9 +231,9 @@ TEST(IniFile, CopiesAndMovesKeepTheirValues)
     const TIniFile second = *copied;
     copied.reset();
 
-    EXPECT_EQ(moved.ReadString("s", "k"), "v");
-    EXPECT_EQ(second.ReadString("S", "K"), "v");
-    EXPECT_EQ(second.ReadSection("s"), std::vector<std::string>{"k"});
+    EXPECT_EQ(moved.KeyLines("s").Value("k"), "v");
+    EXPECT_EQ(second.KeyLines("S").Value("K"), "v");
+    EXPECT_EQ(Walk(second, "s"), (KeyLineList{{"k", "v"}}));
 }
 
 } // namespace

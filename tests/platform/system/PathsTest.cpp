@@ -21,7 +21,6 @@ TEST_P(PathsTest, SplitsAtTheLastSlashAndDot)
     EXPECT_EQ(ExtractFileName(c.Path), c.Name) << c.Path;
     EXPECT_EQ(ExtractFilePath(c.Path), c.Folder) << c.Path;
     EXPECT_EQ(ExtractFileExt(c.Path), c.Ext) << c.Path;
-    EXPECT_EQ(ExtractFileDrive(c.Path), "") << c.Path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathsTest,
@@ -43,17 +42,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathsTest,
                                            PathCase{"//server/share/f.mp3", "f.mp3", "//server/share/", ".mp3"},
                                            // a backslash is an ordinary character here
                                            PathCase{"/m/a\\b.mp3", "a\\b.mp3", "/m/", ".mp3"}));
-
-TEST(SameTextAscii, IgnoresOnlyAsciiCase)
-{
-    EXPECT_TRUE(SameTextAscii(".MP3", ".mp3"));
-    EXPECT_TRUE(SameTextAscii("", ""));
-    EXPECT_FALSE(SameTextAscii(".mp3", ".mp"));
-    EXPECT_FALSE(SameTextAscii(".mp3", ".mp4"));
-    // only A-Z fold: "[" (0x5B) is not "{" (0x7B), and bytes from 128 up are compared as they are
-    EXPECT_FALSE(SameTextAscii("[", "{"));
-    EXPECT_FALSE(SameTextAscii("\xC0", "\xE0"));
-    EXPECT_TRUE(SameTextAscii("\xC0", "\xC0"));
-}
 
 } // namespace

@@ -112,7 +112,8 @@ struct TCharSetCase {
 class EditBoxCharSet : public EditBoxTest, public ::testing::WithParamInterface<TCharSetCase> {};
 
 // Bytes go in and come out unchanged, shown as the character set has them;
-// typed characters become the character set's bytes, "?" where it lacks one.
+// typed characters become the character set's bytes, and one it lacks is
+// refused (it used to be typed as "?").
 TEST_P(EditBoxCharSet, ShowsAndTakesTheBytesOfItsCharacterSet)
 {
     const TCharSetCase& C = GetParam();
@@ -122,7 +123,8 @@ TEST_P(EditBoxCharSet, ShowsAndTakesTheBytesOfItsCharacterSet)
     EXPECT_EQ(Edit.Text(), C.Bytes);
     Edit.clear();
     Type(QString::fromUtf8(C.Shown) + QString::fromUtf8("中"));
-    EXPECT_EQ(Edit.Text(), C.Bytes + "?");
+    EXPECT_EQ(Edit.Text(), C.Bytes);
+    EXPECT_EQ(Edit.text(), QString::fromUtf8(C.Shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,11 +142,12 @@ TEST_F(EditBoxTest, ChangingTheCharacterSetKeepsTheBytes)
     Edit.SetCharSet(TCharSet::Cyrillic);
     EXPECT_EQ(Edit.text(), QString::fromUtf8("Аб"));
     EXPECT_EQ(Edit.Text(), "\xC0\xE1");
-    // A letter Western lacks is typed as "?" once the box is Western again.
+    // A letter Western lacks is refused once the box is Western again (it
+    // used to be typed as "?"); one it has is typed.
     Edit.SetCharSet(TCharSet::Western);
     Edit.end(false);
-    Type(QString::fromUtf8("Ж"));
-    EXPECT_EQ(Edit.Text(), "\xC0\xE1?");
+    Type(QString::fromUtf8("Жé"));
+    EXPECT_EQ(Edit.Text(), "\xC0\xE1\xE9");
 }
 
 TEST_F(EditBoxTest, FilterSeesEveryTypedCharacterFirst)
@@ -373,25 +376,29 @@ TEST_F(CyrillicEditBox, TypedCharactersBecomeWindows1251Bytes)
 {
     std::string Seen;
     Edit.OnKeyPress = [&](TEdit*, char& Key) { Seen += Key; };
+    // The Han character is refused before the filter sees it (it used to be
+    // typed as "?").
     Type(QString::fromUtf8("Жё\u4e2d€"));
-    EXPECT_EQ(Seen, "\xC6\xB8?\x88");
-    EXPECT_EQ(Edit.Text(), "\xC6\xB8?\x88");
-    EXPECT_EQ(Edit.text(), QString::fromUtf8("Жё?€"));
+    EXPECT_EQ(Seen, "\xC6\xB8\x88");
+    EXPECT_EQ(Edit.Text(), "\xC6\xB8\x88");
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Жё€"));
 }
 
-TEST_F(CyrillicEditBox, CharacterOutsideTheBasicPlaneIsOneQuestionMark)
+// It used to be typed as one "?"; now it is refused and takes no room.
+TEST_F(CyrillicEditBox, CharacterOutsideTheBasicPlaneIsRefused)
 {
     Edit.SetMaxLength(2);
     Press(Qt::Key_unknown, QString::fromUtf8("\U0001F600"));
     Type(QStringLiteral("ab"));
-    EXPECT_EQ(Edit.Text(), "?a");
+    EXPECT_EQ(Edit.Text(), "ab");
 }
 
 TEST_F(CyrillicEditBox, PastedTextBecomesWindows1251Bytes)
 {
+    // A pasted character the set lacks is left out (it used to become "?").
     SetClipboard(QString::fromUtf8("Я\u4e2dz"));
     ShiftInsert();
-    EXPECT_EQ(Edit.Text(), "\xDF?z");
+    EXPECT_EQ(Edit.Text(), "\xDFz");
 }
 
 TEST_F(CyrillicEditBox, BytesAreShownThroughWindows1251)
@@ -454,6 +461,87 @@ TEST_F(EditBoxTest, InputMethodTextIsFilteredAndLimited)
     Commit.setCommitString(QStringLiteral("2x345"));
     QApplication::sendEvent(&Edit, &Commit);
     EXPECT_EQ(Edit.Text(), "123");
+}
+
+// ---- Character sets of several bytes per character ----------------------
+
+struct TMultiByteTypeCase {
+    const char* Name;
+    TCharSet CharSet;
+    const char* Typed; // UTF-8, typed character by character
+    int MaxLength;
+    std::string Bytes; // what the box then holds
+};
+
+class EditBoxMultiByte : public EditBoxTest, public ::testing::WithParamInterface<TMultiByteTypeCase> {};
+
+// Typed characters become their bytes in the set; one the set lacks is
+// refused, and one that would not fit whole into the limit is refused too.
+TEST_P(EditBoxMultiByte, TypesWholeCharactersOfTheSetOnly)
+{
+    const TMultiByteTypeCase& C = GetParam();
+    Edit.SetCharSet(C.CharSet);
+    Edit.SetMaxLength(C.MaxLength);
+    Type(QString::fromUtf8(C.Typed));
+    EXPECT_EQ(Edit.Text(), C.Bytes);
+    EXPECT_EQ(Edit.text(), TextOfBytes(C.CharSet, C.Bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditBoxMultiByte,
+    ::testing::Values(TMultiByteTypeCase{"Japanese", TCharSet::Japanese, "東京", 30, "\x93\x8C\x8B\x9E"},
+                      TMultiByteTypeCase{"JapaneseRefusesLatin", TCharSet::Japanese, "é東", 30, "\x93\x8C"},
+                      TMultiByteTypeCase{"GreekRefusesHan", TCharSet::Greek, "α中β", 30, "\xE1\xE2"},
+                      TMultiByteTypeCase{"UnicodeTakesAll", TCharSet::Unicode, "aé中", 30, "a\xC3\xA9\xE4\xB8\xAD"},
+                      TMultiByteTypeCase{"UnicodeRefusesTheReplacementMark", TCharSet::Unicode, "a\xEF\xBF\xBD", 30,
+                                         "a"},
+                      // "a" and two-byte characters into 4 bytes: the second one would
+                      // need a fifth byte and is refused; the ASCII letter after it fits.
+                      TMultiByteTypeCase{"KoreanStopsAtACharacterBoundary", TCharSet::Korean, "a서울b", 4,
+                                         "a\xBC\xAD"
+                                         "b"},
+                      TMultiByteTypeCase{"UnicodeStopsAtACharacterBoundary", TCharSet::Unicode, "ab中", 4, "ab"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(EditBoxTest, PasteLeavesOutWhatTheSetLacksAndCutsAtACharacterBoundary)
+{
+    Edit.SetCharSet(TCharSet::Japanese);
+    Edit.SetMaxLength(5);
+    SetClipboard(QString::fromUtf8("Ж東é京夜"));
+    CtrlV();
+    // Ж is in CP932, é is not; 東 and 京 fill four bytes and 夜 would need
+    // two more.
+    EXPECT_EQ(Edit.Text(), "\x84\x47\x93\x8C");
+}
+
+TEST_F(EditBoxTest, BytesThatAreNoCharactersComeBackUnchangedUntilTheTextIsChanged)
+{
+    Edit.SetCharSet(TCharSet::Unicode);
+    const std::string Stray = "Caf\xE9 \xFF";
+    Edit.SetText(Stray);
+    EXPECT_EQ(Edit.text(), QString::fromUtf8("Caf\xEF\xBF\xBD \xEF\xBF\xBD"));
+    EXPECT_EQ(Edit.Text(), Stray);
+    // Changed, the text gives what it shows, the marks left out.
+    Edit.end(false);
+    Type(QStringLiteral("!"));
+    EXPECT_EQ(Edit.Text(), "Caf !");
+    // Back as it was, the bytes are those set.
+    Press(Qt::Key_Backspace, QStringLiteral("\x08"));
+    EXPECT_EQ(Edit.Text(), Stray);
+}
+
+TEST_F(EditBoxTest, FilterSeesTheFirstByteOfACharacterOfSeveralBytes)
+{
+    Edit.SetCharSet(TCharSet::Unicode);
+    std::string Seen;
+    Edit.OnKeyPress = [&](TEdit*, char& Key) {
+        Seen += Key;
+        if (Key == '\xE4') // discards the first of the two Han characters
+            Key = '\0';
+    };
+    Type(QString::fromUtf8("中é"));
+    EXPECT_EQ(Seen, "\xE4\xC3");
+    EXPECT_EQ(Edit.Text(), "\xC3\xA9");
 }
 
 } // namespace

@@ -360,4 +360,25 @@ TEST_F(ListViewMulti, AnIndexOutOfRangeThrows)
     EXPECT_EQ(List.ItemRect(20), QRect());
 }
 
+TEST_F(ListViewMulti, ACharacterSetAndACaptionRuleDecideHowTextsAreShown)
+{
+    const int item = List.AddItem("\x93\x8C caf\xC3\xA9", {"\x93\x8C"});
+    List.SetCharSet(TCharSet::Japanese);
+    List.SetDisplayText(TListView::TDisplayText::CharSet);
+    EXPECT_EQ(List.DisplayCaption(item), QString::fromUtf8("東 caf\xEF\xBE\x83\xEF\xBD\xA9"));
+    EXPECT_EQ(List.DisplaySubItem(item, 0), QString::fromUtf8("東"));
+    // A rule item by item: the caption by the system's rule, sub-items as
+    // the list shows them.
+    List.SetCaptionTextRule([&](const TListView& Sender, int Item) {
+        EXPECT_EQ(&Sender, &List);
+        EXPECT_EQ(Item, item);
+        return TListView::TDisplayText::System;
+    });
+    EXPECT_EQ(List.DisplayCaption(item), QString::fromUtf8("\xE2\x80\x9C\xC5\x92 caf\xC3\xA9"));
+    EXPECT_EQ(List.DisplaySubItem(item, 0), QString::fromUtf8("東"));
+    List.SetCaptionTextRule(nullptr);
+    EXPECT_EQ(List.DisplayCaption(item), QString::fromUtf8("東 caf\xEF\xBE\x83\xEF\xBD\xA9"));
+    EXPECT_EQ(List.Caption(item), "\x93\x8C caf\xC3\xA9");
+}
+
 } // namespace

@@ -1,13 +1,20 @@
 #include "platform/ui/Shell.h"
 
 #include "platform/system/FileUri.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QUrl>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -77,6 +84,69 @@ TEST(OpeningDocumentsAnswer, TheOpenersAnswerIsGivenBack)
         TOpenDocument Previous = ReplaceDocumentOpener([Answer](const std::string&) { return Answer; });
         EXPECT_EQ(OpenDocument("/music/a.mp3"), Answer);
         ReplaceDocumentOpener(std::move(Previous));
+    }
+}
+
+// The desktop's answer comes from xdg-open's exit status, which arrives after
+// the request was made: a stand-in xdg-open on PATH answers as the desktop
+// would, and records the one argument it was given.
+class DesktopOpener : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* Path = std::getenv("PATH");
+        FOldPath = Path ? Path : "";
+        ::setenv("PATH", (Dir.Path() + ":" + FOldPath).c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", FOldPath.c_str(), 1); }
+
+    // An xdg-open that writes its arguments to "argument" and exits with Status.
+    void Answer(int Status)
+    {
+        const std::string Script = Dir / "xdg-open";
+        std::ofstream(Script) << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << (Dir / "argument") << "'\nexit " << Status
+                              << "\n";
+        ASSERT_EQ(::chmod(Script.c_str(), 0755), 0);
+    }
+
+    std::string Argument() const
+    {
+        std::ifstream In(Dir / "argument");
+        return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    }
+
+    // Runs the event loop until xdg-open has answered and been released.
+    void WaitForAnswer()
+    {
+        QElapsedTimer Timer;
+        Timer.start();
+        while (!QCoreApplication::instance()->findChildren<QProcess*>().isEmpty() && Timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    fixture::TempDir Dir;
+
+private:
+    std::string FOldPath;
+};
+
+TEST_F(DesktopOpener, SaysSoWhenTheDesktopHasNoProgramForTheFile)
+{
+    const struct {
+        int Status;
+        bool Failed;
+    } Cases[] = {{0, false}, {3, true}, {4, true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Status);
+        ::unlink((Dir / "argument").c_str());
+        Answer(Case.Status);
+        bool Failed = false;
+        EXPECT_TRUE(OpenWithDesktop("/m/Caf\xE9 Sessions/a.mp3", [&] { Failed = true; }));
+        WaitForAnswer();
+        EXPECT_EQ(Argument(), "file:///m/Caf%E9%20Sessions/a.mp3|");
+        EXPECT_EQ(Failed, Case.Failed);
     }
 }
 
