@@ -8,6 +8,7 @@
 
 #include <ranges>
 #include <string>
+#include <string_view>
 
 void TfrmMain::btnSaveFileClick(TImage*)
 {
@@ -37,7 +38,13 @@ void TfrmMain::btnSaveFileClick(TImage*)
                 SetEntryCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
-            return Progress.Step(Path);
+            // The dialog names the file updated next.
+            return Progress.Step([this, Item]() -> std::string_view {
+                for (int Next = Item + 1; Next < lvFiles->Count(); ++Next)
+                    if (lvFiles->IsSelected(Next))
+                        return EntryPath(Next);
+                return EntryPath(Item);
+            });
         },
         FPrefetch.get(), FTagCharSet, &Journal);
     Journal.Finish();

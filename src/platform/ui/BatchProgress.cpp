@@ -46,20 +46,46 @@ TBatchProgress::~TBatchProgress()
     }
 }
 
+void TBatchProgress::SetTotal(int Total)
+{
+    if (!FOuter)
+        FTotal = Total;
+}
+
+bool TBatchProgress::Next(std::string_view Name)
+{
+    if (FOuter)
+        return FOuter->Next(Name);
+    if ((Due() && !Show(Name)) || FStopped)
+        return false;
+    ++FDone;
+    return true;
+}
+
 bool TBatchProgress::Step(std::string_view Name)
 {
     if (FOuter)
         return FOuter->Step(Name);
     ++FDone;
+    return Due() ? Show(Name) : !FStopped;
+}
+
+bool TBatchProgress::Due()
+{
     FBusy.Check();
     if (FStopped)
         return false;
     const auto Elapsed = FBusy.Elapsed();
     if (Elapsed < Delay || (FDialog && Elapsed - FLastEvents < Interval))
-        return true;
+        return false;
     FLastEvents = Elapsed;
+    return true;
+}
+
+bool TBatchProgress::Show(std::string_view Name)
+{
     if (!FDialog)
-        Show();
+        Open();
     Refresh(Name);
     QCoreApplication::processEvents();
     // The dialog's cancel() (its button's slot) sets wasCanceled without a signal.
@@ -73,11 +99,6 @@ bool TBatchProgress::Stopped() const
     return FOuter ? FOuter->Stopped() : FStopped;
 }
 
-const bool& TBatchProgress::StopFlag() const
-{
-    return FOuter ? FOuter->StopFlag() : FStopped;
-}
-
 int TBatchProgress::Done() const
 {
     return FOuter ? FOuter->Done() : FDone;
@@ -88,7 +109,7 @@ QProgressDialog* TBatchProgress::Dialog() const
     return FOuter ? FOuter->Dialog() : FDialog.get();
 }
 
-void TBatchProgress::Show()
+void TBatchProgress::Open()
 {
     if (!qApp || !FWindow)
         return;
