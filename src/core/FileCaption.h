@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileStream.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,9 @@ std::string FileCaption(const TID3TagV1& Tag, std::string_view Path);
 
 // Reads the file's tag into Tag, cleared first so that a file without one
 // shows its name, and gives the file's caption. Throws EFOpenError for a
-// file that exists but cannot be opened.
-std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path);
+// file that exists but cannot be opened. Last: as TID3TagV1::LoadFromFile
+// takes a link at the name's end.
+std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path, TLastLink Last = TLastLink::Followed);
 
 // The tag form of the caption alone: "Artist - Title".
 std::string TagCaption(const TID3TagV1& Tag);

@@ -29,17 +29,15 @@ constexpr std::string_view PlsSection = "playlist";
 // The tag component's own open tells whether the file exists: it reads, and
 // fires OnLoad, exactly for an existing regular file, and throws for one that
 // cannot be opened. That saves a stat for every entry of a long playlist. The
-// open does not go through a link at the name's end: a link is read through
-// a second component only when it leads to an MP3 file, which costs nothing
-// for the names that are no links.
+// open does not go through a link at the name's end: a link is read again,
+// followed, only when it leads to an MP3 file, which costs nothing for the
+// names that are no links.
 class TPlaylistEntries {
 public:
     TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch)
-        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FLinkTag(nullptr), FAhead(Prefetch)
+        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FAhead(Prefetch)
     {
         FTag.OnLoad = [this](TComponent*) { FRead = true; };
-        FTag.LoadLastLink = TLastLink::Refused;
-        FLinkTag.OnLoad = FTag.OnLoad;
     }
 
     // Resolves the entry and hands on the file it names when that is an MP3
@@ -68,23 +66,20 @@ private:
     void Read(const std::string& Path)
     {
         FRead = false;
-        const TID3TagV1* Reader = &FTag;
-        std::string Caption = ReadFileCaption(FTag, Path);
+        std::string Caption = ReadFileCaption(FTag, Path, TLastLink::Refused);
         if (!FRead) {
             // No file, or a link: followed only when it leads to an MP3 file.
             if (!LinkLeadsToMp3File(AT_FDCWD, Path))
                 return;
-            Reader = &FLinkTag;
-            Caption = ReadFileCaption(FLinkTag, Path);
+            Caption = ReadFileCaption(FTag, Path, TLastLink::Followed);
         }
         if (FRead)
-            FList(TFileEntry{Path, Reader->LoadedFile(), std::move(Caption)});
+            FList(TFileEntry{Path, FTag.LoadedFile(), std::move(Caption)});
     }
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
-    TID3TagV1 FTag;     // reads names that are no links
-    TID3TagV1 FLinkTag; // reads through a link
+    TID3TagV1 FTag;
     bool FRead = false;
     TPrefetchWindow FAhead;
 };

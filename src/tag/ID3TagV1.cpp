@@ -91,17 +91,17 @@ void TID3TagV1::SetGenre(int Value)
     FGenre = Value >= 0 && Value <= static_cast<int>(GenreCount) ? static_cast<std::uint8_t>(Value) : 255;
 }
 
-void TID3TagV1::LoadFromFile(const std::string& FileName)
+void TID3TagV1::LoadFromFile(const std::string& FileName, TLastLink Last)
 {
-    Load(FileName, nullptr);
+    Load(FileName, nullptr, Last);
 }
 
 void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    Load(FileName, &Listed);
+    Load(FileName, &Listed, TLastLink::Followed);
 }
 
-void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
+void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed, TLastLink Last)
 {
     FLoadedTrailer.clear();
     if (!IsMp3Name(FileName)) {
@@ -112,7 +112,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
     TFileIdentity opened;
     // The file is closed before the event.
     const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
-                                     : ReadTrailerOf(FileName, trailer, opened, LoadLastLink);
+                                     : ReadTrailerOf(FileName, trailer, opened, Last);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
     FLoaded = opened;

@@ -28,10 +28,6 @@ public:
     TNotifyEvent OnLoad;
     // Fired after each write of the trailer that reached the file.
     TNotifyEvent OnUpdate;
-    // How LoadFromFile takes a name that is a symbolic link at its last
-    // component: Refused, as no file (nothing read, no event), so that the
-    // caller can decide whether to follow it.
-    TLastLink LoadLastLink = TLastLink::Followed;
 
     void Clear();
     // True when no tag was read: the header is not exactly "TAG".
@@ -40,7 +36,10 @@ public:
     // Reads the tag of an existing regular file whose extension is ".mp3" (any
     // case); any other name is skipped without an event. Throws EFOpenError for
     // a file that exists but cannot be opened; the state then stays as it was.
-    void LoadFromFile(const std::string& FileName);
+    // With the last link refused, a name that is a symbolic link at its last
+    // component reads as no file (nothing read, no event), so that the caller
+    // can decide whether to follow it.
+    void LoadFromFile(const std::string& FileName, TLastLink Last = TLastLink::Followed);
     // The same read, only from the file that was listed: a name that leads to
     // another file by now throws EFOpenError, and the state stays as it was.
     void LoadFromFile(const std::string& FileName, const TFileIdentity& Listed);
@@ -96,7 +95,7 @@ public:
     void SetGenre(int Value);
 
 private:
-    void Load(const std::string& FileName, const TFileIdentity* Listed);
+    void Load(const std::string& FileName, const TFileIdentity* Listed, TLastLink Last);
     void Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
 
     std::string FHeader;
