@@ -178,8 +178,6 @@ public:
     void miRedoUpdateClick(TMenuItem* Sender);
     void TakeBackUpdate(TTakeBackWay Way);
 
-    // Whether the last UpdateFile of the update reached its write.
-    bool FTagUpdated = false;
     // The in-place editor now shown (edText or cbGenre), or none.
     QWidget* FEditor = nullptr;
     // Warms the page cache for the files a batch (a playlist, a drop, the

@@ -24,8 +24,7 @@ void TfrmMain::btnSaveFileClick(TImage*)
     UpdateFiles(
         *FTagValues, Selected, [this](int Item) -> const TFileEntry& { return FEntries.At(Item); },
         [this](int Item, const std::string& Path, const TFileUpdate& Result) {
-            FTagUpdated = Result.Outcome == TUpdateOutcome::Updated;
-            if (FTagUpdated)
+            if (Result.Outcome == TUpdateOutcome::Updated)
                 SetEntryCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
@@ -34,7 +33,6 @@ void TfrmMain::btnSaveFileClick(TImage*)
     Journal.Finish();
 }
 
-void TfrmMain::idtTagUpdate(TComponent*)
-{
-    FTagUpdated = true;
-}
+// idtTag only reads, so this never runs: the update writes through a tag
+// component of its own and takes what each write came to from its results.
+void TfrmMain::idtTagUpdate(TComponent*) {}

@@ -37,9 +37,9 @@ std::string FileCaption(const TID3TagV1& Tag, std::string_view Path)
     return TagCaption(Tag);
 }
 
-std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path, TLastLink Last)
+std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path)
 {
     Tag.Clear();
-    Tag.LoadFromFile(Path, Last);
+    Tag.LoadFromFile(Path);
     return FileCaption(Tag, Path);
 }

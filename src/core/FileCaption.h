@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/system/FileStream.h"
-
 #include <string>
 #include <string_view>
 
@@ -14,9 +12,8 @@ std::string FileCaption(const TID3TagV1& Tag, std::string_view Path);
 
 // Reads the file's tag into Tag, cleared first so that a file without one
 // shows its name, and gives the file's caption. Throws EFOpenError for a
-// file that exists but cannot be opened. Last: as TID3TagV1::LoadFromFile
-// takes a link at the name's end.
-std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path, TLastLink Last = TLastLink::Followed);
+// file that exists but cannot be opened.
+std::string ReadFileCaption(TID3TagV1& Tag, const std::string& Path);
 
 // The tag form of the caption alone: "Artist - Title".
 std::string TagCaption(const TID3TagV1& Tag);

@@ -26,18 +26,17 @@ constexpr std::string_view PlsSection = "playlist";
 // The entries of one playlist, checked and read through one temporary tag
 // component.
 //
-// The tag component's own open tells whether the file exists: it reads, and
-// fires OnLoad, exactly for an existing regular file, and throws for one that
-// cannot be opened. That saves a stat for every entry of a long playlist. The
-// open does not go through a link at the name's end: a link is read again,
-// followed, only when it leads to an MP3 file, which costs nothing for the
-// names that are no links.
+// The tag component's own read tells whether the file exists: it reads (gives
+// anything but NoFile) exactly for an existing regular file, and throws for
+// one that cannot be opened. That saves a stat for every entry of a long
+// playlist. The read does not go through a link at the name's end: a link is
+// read again, followed, only when it leads to an MP3 file, which costs nothing
+// for the names that are no links.
 class TPlaylistEntries {
 public:
     TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch)
         : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FAhead(Prefetch)
     {
-        FTag.OnLoad = [this](TComponent*) { FRead = true; };
     }
 
     // Resolves the entry and hands on the file it names when that is an MP3
@@ -65,22 +64,22 @@ public:
 private:
     void Read(const std::string& Path)
     {
-        FRead = false;
-        std::string Caption = ReadFileCaption(FTag, Path, TLastLink::Refused);
-        if (!FRead) {
+        // Cleared first, so that a file without a tag shows its name.
+        FTag.Clear();
+        TTrailerRead Read = FTag.ReadFrom(Path, TLastLink::Refused);
+        if (Read == TTrailerRead::NoFile) {
             // No file, or a link: followed only when it leads to an MP3 file.
             if (!LinkLeadsToMp3File(AT_FDCWD, Path))
                 return;
-            Caption = ReadFileCaption(FTag, Path, TLastLink::Followed);
+            Read = FTag.ReadFrom(Path, TLastLink::Followed);
         }
-        if (FRead)
-            FList(TFileEntry{Path, FTag.LoadedFile(), std::move(Caption)});
+        if (Read != TTrailerRead::NoFile)
+            FList(TFileEntry{Path, FTag.LoadedFile(), FileCaption(FTag, Path)});
     }
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
     TID3TagV1 FTag;
-    bool FRead = false;
     TPrefetchWindow FAhead;
 };
 

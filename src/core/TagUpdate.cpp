@@ -37,14 +37,13 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailer
       FTag(std::make_unique<TID3TagV1>(nullptr)),
       FWatcher(Watcher)
 {
-    FTag->OnUpdate = [this](TComponent*) { FUpdated = true; };
 }
 
 TTagUpdate::~TTagUpdate() = default;
 
 TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
-    FTag->LoadFromFile(Path, Listed);
+    FTag->ReadFrom(Path, Listed);
     FTag->SetTitle(FTitle);
     FTag->SetArtist(FArtist);
     FTag->SetAlbum(FAlbum);
@@ -60,12 +59,7 @@ TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Lis
     // the new tag already stays as it is.
     if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
-    FUpdated = false;
-    if (FWatcher)
-        FTag->UpdateFile(Path, Listed, *FWatcher);
-    else
-        FTag->UpdateFile(Path, Listed);
-    if (!FUpdated)
+    if (FTag->WriteInto(Path, Listed, FWatcher) != TTrailerWrite::Written)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
 }

@@ -60,7 +60,6 @@ private:
     int FGenre;
     std::unique_ptr<TID3TagV1> FTag;
     TTrailerWriteWatcher* FWatcher;
-    bool FUpdated = false;
 };
 
 // The update run: for each item in turn, the file of the entry EntryOf(Item)
