@@ -34,8 +34,8 @@ constexpr std::string_view PlsSection = "playlist";
 // for the names that are no links.
 class TPlaylistEntries {
 public:
-    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch)
-        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FAhead(Prefetch)
+    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop)
+        : FPlaylistPath(PlaylistPath), FList(List), FStop(Stop), FTag(nullptr), FAhead(Prefetch)
     {
     }
 
@@ -55,6 +55,9 @@ public:
         FAhead.Push(std::move(*Resolved), [this](const std::string& Path) { Read(Path); });
     }
 
+    // True once the caller's stop flag is set.
+    bool Stopped() const { return FStop && *FStop; }
+
     // Hands on the files of the entries still held ahead.
     void Finish()
     {
@@ -64,6 +67,8 @@ public:
 private:
     void Read(const std::string& Path)
     {
+        if (Stopped())
+            return;
         // Cleared first, so that a file without a tag shows its name.
         FTag.Clear();
         TTrailerRead Read = FTag.ReadFrom(Path, TLastLink::Refused);
@@ -79,6 +84,7 @@ private:
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
+    const bool* FStop; // the caller's stop flag, or null
     TID3TagV1 FTag;
     TPrefetchWindow FAhead;
 };
@@ -87,17 +93,20 @@ private:
 
 TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath)) {}
 
-void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
+void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
 {
-    TPlaylistEntries Entries(FPath, List, Prefetch);
-    for (const std::string_view Entry : TM3UEntries(FText))
+    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
+    for (const std::string_view Entry : TM3UEntries(FText)) {
+        if (Entries.Stopped())
+            return;
         Entries.AddIfExists(Entry);
+    }
     Entries.Finish();
 }
 
 TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath) {}
 
-void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
+void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
 {
     // The section's key lines are walked, never indexed, so that the read
     // costs the file's size and little more.
@@ -108,9 +117,9 @@ void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) c
 
     // The entries File1 to File<Count>, in that order. Network entries are
     // taken as they are, as in M3U playlists.
-    TPlaylistEntries Entries(FPath, List, Prefetch);
+    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
     ForEachPlsEntry(Lines, Count, [&](std::string_view Entry) {
-        if (!Entry.empty())
+        if (!Entry.empty() && !Entries.Stopped())
             Entries.AddIfExists(Entry);
     });
     Entries.Finish();
