@@ -1,7 +1,6 @@
 #include "platform/ui/JpegPicture.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QtGlobal>
 
 #include <csetjmp>
@@ -122,9 +121,6 @@ QImage DecodeJpeg(const QByteArray& Bytes, std::string* Error)
 
 QImage LoadJpegResource(const QString& Path, std::string* Error)
 {
-    // Trial: Qt's JPEG plug-in in place of libjpeg, for start_trial's figures.
-    if (qEnvironmentVariableIsSet("LARKSPUR_TRIAL_QT_JPEG"))
-        return QImageReader(Path, "jpeg").read().convertToFormat(QImage::Format_RGB32);
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly)) {
         if (Error)
