@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -47,17 +48,19 @@ public:
     TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed);
 
 private:
-    // The text of a row for a field of Max bytes: cut at a character boundary.
-    std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
-
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
-    TCharSet FCharSet;
+    // The texts of FValues cut to their fields at a character boundary; the
+    // comment both for a file without a track number and for one with.
+    std::string_view FTitle;
+    std::string_view FArtist;
+    std::string_view FAlbum;
+    std::string_view FComment;
+    std::string_view FShortComment;
     int FYear;
     int FTrack;
     int FGenre;
     std::unique_ptr<TID3TagV1> FTag;
     TTrailerWriteWatcher* FWatcher;
-    bool FUpdated = false;
 };
 
 // The update run: for each item in turn, the file of the entry EntryOf(Item)
