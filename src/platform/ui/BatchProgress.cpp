@@ -2,6 +2,7 @@
 
 #include "platform/ui/ApplicationSlot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QString>
@@ -42,7 +43,18 @@ TBatchProgress::~TBatchProgress()
         // Input that came since the last look goes to the modal dialog's
         // window stack and is dropped, not delivered after the run.
         QCoreApplication::processEvents();
+        // A run stopped from the dialog had it in the user's hands, even when
+        // Escape has hidden it already.
+        const bool HadKeyboard = FDialog->isActiveWindow() || FStopped;
         FDialog->hide();
+        // Not every platform gives the keyboard back to the window a modal
+        // dialog closes over (Qt's offscreen one does not); where it does,
+        // this changes nothing.
+        if (HadKeyboard && FWindow) {
+            FWindow->activateWindow();
+            if (FFocus && FFocus->window() == FWindow)
+                FFocus->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
@@ -113,6 +125,7 @@ void TBatchProgress::Open()
 {
     if (!qApp || !FWindow)
         return;
+    FFocus = QApplication::focusWidget();
     FDialog = std::make_unique<QProgressDialog>(FWindow);
     FDialog->setWindowTitle(FWindow->windowTitle());
     FDialog->setWindowModality(Qt::WindowModal);

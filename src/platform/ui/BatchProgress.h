@@ -2,13 +2,15 @@
 
 #include "platform/ui/BusyCursor.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <chrono>
 #include <concepts>
 #include <memory>
 #include <string_view>
 
 class QProgressDialog;
-class QWidget;
 
 // The progress of a long run over files (a listing, a folder walk, the
 // update, an undo), kept for the run's length. The run tells it of each file
@@ -27,8 +29,10 @@ class QWidget;
 // the window repaints and the dialog answers. As the dialog is modal, a
 // click or key meant for the window is dropped rather than kept for after
 // the run; the last events are let through once more before the dialog
-// goes, for the same reason. The wait cursor shows as for TBusyCursor, whose
-// clock this object reads (TBusyCursor::ReplaceClock puts in a test's own).
+// goes, for the same reason. When the dialog goes, the window and the
+// control that had the keyboard before it get the keyboard back. The wait
+// cursor shows as for TBusyCursor, whose clock this object reads
+// (TBusyCursor::ReplaceClock puts in a test's own).
 //
 // Runs nest: a run started inside another one (a playlist named on the
 // command line) counts its files into the outer run, and the outer run's
@@ -93,4 +97,5 @@ private:
     TBusyCursor FBusy;
     TBusyCursor::TClock::duration FLastEvents{};
     std::unique_ptr<QProgressDialog> FDialog;
+    QPointer<QWidget> FFocus; // the control that had the keyboard when the dialog came
 };
