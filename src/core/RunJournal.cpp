@@ -1,10 +1,8 @@
 #include "core/RunJournal.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <unistd.h>
 
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/FileStream.h"
 
 namespace {
@@ -33,14 +31,10 @@ std::string TRunJournal::Absolute(const std::string& Path)
     if (!Path.empty() && Path[0] == '/')
         return Path;
     if (FCurrentFolder.empty()) {
-        std::string buffer(4096, '\0');
-        while (!::getcwd(buffer.data(), buffer.size())) {
-            if (errno != ERANGE)
-                throw EJournalError("Cannot record the update for undo: the current folder is unknown");
-            buffer.resize(buffer.size() * 2);
-        }
-        // getcwd ends the name with a zero byte inside the larger buffer.
-        FCurrentFolder.assign(buffer.data(), std::strlen(buffer.data()));
+        std::optional<std::string> folder = CurrentFolder();
+        if (!folder)
+            throw EJournalError("Cannot record the update for undo: the current folder is unknown");
+        FCurrentFolder = std::move(*folder);
         if (FCurrentFolder.back() != '/')
             FCurrentFolder += '/';
     }
