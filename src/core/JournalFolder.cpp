@@ -223,6 +223,11 @@ void TJournalFolder::AppendToRun(std::string_view Name, std::int64_t Keep, std::
     WriteWhole(fd.Get(), std::min<std::int64_t>(Keep, st.st_size), Bytes, FPath, Name);
 }
 
+void TJournalFolder::RemoveRun(std::string_view Name) const
+{
+    ::unlinkat(FFd.Get(), std::string(Name).c_str(), 0);
+}
+
 void TJournalFolder::Prune() const
 {
     std::vector<TRunFileName> runs = Runs();

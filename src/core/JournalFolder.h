@@ -63,6 +63,9 @@ public:
     // Appends Bytes to a run file after cutting it to Keep bytes (what comes
     // after the last record that checks: a tail cut short).
     void AppendToRun(std::string_view Name, std::int64_t Keep, std::string_view Bytes) const;
+    // Removes a run file this program made (a run whose first record could
+    // not be written).
+    void RemoveRun(std::string_view Name) const;
     // Drops the oldest runs beyond the limits above.
     void Prune() const;
 

@@ -212,7 +212,10 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
     try {
         run = ParseRun(next->Name, Folder.ReadRun(next->Name));
     } catch (const EJournalError& error) {
+        // Not the user's or open to others: nothing in it is acted on, and
+        // nothing is recorded in it.
         result.Damaged = true;
+        result.Unreadable = true;
         result.JournalProblem = error.what();
         return result;
     }
@@ -253,7 +256,10 @@ std::string TakeBackSummary(const TTakeBackResult& Result, TTakeBackWay Way)
     if (!Result.Found)
         return undo ? "There is no update to undo." : "There is no undone update to redo.";
     std::string text;
-    if (Result.Damaged) {
+    if (Result.Unreadable) {
+        text = "The record of the update of " + StampText(Result.RunStamp) +
+            " may not be used; its files were left as they are.";
+    } else if (Result.Damaged) {
         text = "The record of the update of " + StampText(Result.RunStamp) +
             " is damaged; its files were left as they are.";
     } else {
