@@ -23,7 +23,7 @@ std::vector<TRunState> RunStates(const TJournalFolder& Folder)
             TRunState state = ParseRunState(run.Name, run.Stamp, head, tail);
             // Without a header at its start, the file is either a run not
             // written yet, which is nothing, or damage, which an undo reports.
-            if (!state.Header && ParseRun(run.Name, Folder.ReadRun(run.Name)).Empty)
+            if (!state.Header && ParseRun(run.Name, Folder.ReadRun(run.Name).View()).Empty)
                 continue;
             states.push_back(std::move(state));
         } catch (const EJournalError& error) {
@@ -74,7 +74,7 @@ std::vector<std::string> HistoryLines(const TJournalFolder& Folder)
     for (const TRunFileName& name : Folder.Runs()) {
         std::string line = StampText(name.Stamp) + "  ";
         try {
-            const TJournalRun run = ParseRun(name.Name, Folder.ReadRun(name.Name));
+            const TJournalRun run = ParseRun(name.Name, Folder.ReadRun(name.Name).View());
             if (run.Empty)
                 continue; // a run not written yet
             std::size_t files = 0;

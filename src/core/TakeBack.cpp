@@ -86,7 +86,8 @@ bool ModeLeftChanged(const TJournaledFile& File, mode_t Now)
     return (File.Mode & S_IWUSR) == 0 && Now == (File.Mode | S_IWUSR);
 }
 
-TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, std::string& Reason, bool& ModeFixed)
+TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, uid_t User, std::string& Reason,
+                           bool& ModeFixed)
 {
     ModeFixed = false;
     // Opened for writing at once where the user may write it; a read-only
@@ -113,7 +114,7 @@ TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, std::st
         Reason = "another file now";
         return TFileTakeBack::Changed;
     }
-    if (stream->Owner() != ::geteuid()) {
+    if (stream->Owner() != User) {
         Reason = "belongs to another user";
         return TFileTakeBack::Failed;
     }
@@ -188,16 +189,22 @@ void ListNames(std::string& Text, const std::vector<std::string>& Names)
         Text += "\n... and " + std::to_string(Names.size() - ListedNames) + " more";
 }
 
+// One file, for the user User (the effective user, asked once per run).
+TFileTakeBack TakeBackFileAs(const TJournaledFile& File, TTakeBackWay Way, uid_t User, std::string& Reason)
+{
+    bool modeFixed = false;
+    const TFileTakeBack first = TakeBackOnce(File, Way, User, Reason, modeFixed);
+    if (!modeFixed)
+        return first;
+    // The file has its own mode back; now its bytes.
+    return TakeBackOnce(File, Way, User, Reason, modeFixed);
+}
+
 } // namespace
 
 TFileTakeBack TakeBackFile(const TJournaledFile& File, TTakeBackWay Way, std::string& Reason)
 {
-    bool modeFixed = false;
-    const TFileTakeBack first = TakeBackOnce(File, Way, Reason, modeFixed);
-    if (!modeFixed)
-        return first;
-    // The file has its own mode back; now its bytes.
-    return TakeBackOnce(File, Way, Reason, modeFixed);
+    return TakeBackFileAs(File, Way, ::geteuid(), Reason);
 }
 
 TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
@@ -210,7 +217,7 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
     result.RunStamp = next->Stamp;
     TJournalRun run;
     try {
-        run = ParseRun(next->Name, Folder.ReadRun(next->Name));
+        run = ParseRun(next->Name, Folder.ReadRun(next->Name).View());
     } catch (const EJournalError& error) {
         // Not the user's or open to others: nothing in it is acted on, and
         // nothing is recorded in it.
@@ -223,10 +230,11 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
     if (!run.Damaged) {
         const bool undo = Way == TTakeBackWay::Undo;
         const std::size_t count = run.Files.size();
+        const uid_t user = ::geteuid();
         for (std::size_t i = 0; i < count; ++i) {
             const TJournaledFile& file = run.Files[undo ? count - 1 - i : i];
             std::string reason;
-            switch (TakeBackFile(file, Way, reason)) {
+            switch (TakeBackFileAs(file, Way, user, reason)) {
             case TFileTakeBack::Done:
             case TFileTakeBack::AlreadyThere:
                 if (file.ModeOnly)

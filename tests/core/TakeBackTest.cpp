@@ -341,6 +341,36 @@ TEST(TakeBack, ARunWhoseFirstRecordCannotBeWrittenLeavesNoRunFile)
     EXPECT_TRUE(std::filesystem::is_empty(journal));
 }
 
+// A run still being written (by an update in another window or process) is
+// not undone under its feet: the undo says so and touches nothing.
+TEST(TakeBack, ARunStillBeingWrittenIsNotTakenBack)
+{
+    TempDir dir;
+    const std::string journal = dir / "journal";
+    const std::string path = fixture::WriteMp3(dir / "a.mp3", 300, std::nullopt);
+    const TFileState before = StateOf(path);
+    TRunJournal running(journal);
+    std::vector<TFileEntry> entries;
+    TID3TagV1 tag(nullptr);
+    entries.push_back(ListFileEntry(tag, path));
+    UpdateFiles(
+        journaled::NewValues(), entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
+        [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, DefaultTagCharSet, &running);
+    const TFileState after = StateOf(path);
+    ASSERT_FALSE(after == before);
+    const TJournalFolder folder = FolderAt(journal);
+
+    const TTakeBackResult refused = TakeBack(folder, TTakeBackWay::Undo);
+    EXPECT_TRUE(refused.Unreadable);
+    EXPECT_NE(TakeBackSummary(refused, TTakeBackWay::Undo).find("still running"), std::string::npos)
+        << TakeBackSummary(refused, TTakeBackWay::Undo);
+    EXPECT_TRUE(StateOf(path) == after);
+
+    running.Finish();
+    EXPECT_TRUE(TakeBack(folder, TTakeBackWay::Undo).AllDone());
+    EXPECT_TRUE(StateOf(path) == before);
+}
+
 TEST(TakeBack, ASummaryNamesTheFirstTenFilesAndCountsTheRest)
 {
     TTakeBackResult result;
