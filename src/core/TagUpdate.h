@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class TID3TagV1;
@@ -64,7 +65,9 @@ private:
 // Report(Item, Path, result) is called before the next file is touched, so
 // that what the report shows comes between files. The items are taken one
 // at a time, as the range gives them. A file error ends the run by
-// exception, after the reports of the files before it.
+// exception, after the reports of the files before it. A Report that gives
+// back a bool stops the run when it gives false: the files after that one
+// are not touched.
 //
 // Given a prefetch pool, the paths of the items up to a bounded distance
 // ahead are offered to it before each file is updated, so that on a cold
@@ -86,6 +89,9 @@ void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& Entry
         const std::string Path(Entry.Path);
         const TFileIdentity Listed = Entry.Identity;
         const TFileUpdate Result = Update.Update(Path, Listed);
-        Report(Item, Path, Result);
+        if constexpr (std::is_void_v<decltype(Report(Item, Path, Result))>)
+            Report(Item, Path, Result);
+        else if (!Report(Item, Path, Result))
+            return;
     }
 }
