@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,8 @@ TOwnedFd TJournalFolder::CreateRun(std::uint64_t Stamp, std::string& Name) const
         TOwnedFd fd(::openat(FFd.Get(), name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd) {
             Name = name;
+            // A new file no one else has open: the lock is had at once.
+            if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {}
             return fd;
         }
         if (errno != EEXIST)
@@ -165,27 +169,24 @@ TOwnedFd TJournalFolder::OpenRun(std::string_view Name, int Flags) const
     return fd;
 }
 
-std::string TJournalFolder::ReadRun(std::string_view Name) const
+TRunBytes TJournalFolder::ReadRun(std::string_view Name) const
 {
-    const TOwnedFd fd = OpenRun(Name, O_RDONLY);
-    // Sized from the file's length, read in as few calls as the system takes.
+    const std::string path = FPath + "/" + std::string(Name);
+    TOwnedFd fd = OpenRun(Name, O_RDONLY);
+    if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            throw EJournalError("The undo journal file " + path + " is being written by an update still running");
+        throw EJournalError("Cannot read the undo journal file " + path + ": " + Reason());
+    }
     struct stat st {};
-    std::string bytes(::fstat(fd.Get(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size())
-            bytes.resize(bytes.size() + 65536);
-        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EJournalError("Cannot read the undo journal file " + FPath + "/" + std::string(Name) + ": " +
-                                Reason());
-        if (n == 0) {
-            bytes.resize(done);
-            return bytes;
-        }
-        done += static_cast<std::size_t>(n);
+    if (::fstat(fd.Get(), &st) != 0)
+        throw EJournalError("Cannot read the undo journal file " + path + ": " + Reason());
+    try {
+        // Mapped, not copied: a run of many files is megabytes.
+        TMappedFile bytes(fd.Get(), static_cast<std::size_t>(st.st_size));
+        return TRunBytes(std::move(fd), std::move(bytes));
+    } catch (const std::system_error& error) {
+        throw EJournalError("Cannot read the undo journal file " + path + ": " + error.what());
     }
 }
 
@@ -213,6 +214,9 @@ void TJournalFolder::AppendToRun(std::string_view Name, std::int64_t Keep, std::
 {
     const std::string what = "the undo journal file " + FPath + "/" + std::string(Name);
     const TOwnedFd fd = OpenRun(Name, O_WRONLY);
+    // Not while an update still writes the file, or another reads it.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        throw EJournalError("Cannot write " + what + ": " + (errno == EWOULDBLOCK ? "it is in use" : Reason()));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
         throw EJournalError("Cannot write " + what + ": " + Reason());
@@ -221,6 +225,11 @@ void TJournalFolder::AppendToRun(std::string_view Name, std::int64_t Keep, std::
     if (::lseek(fd.Get(), 0, SEEK_END) < 0)
         throw EJournalError("Cannot write " + what + ": " + Reason());
     WriteWhole(fd.Get(), std::min<std::int64_t>(Keep, st.st_size), Bytes, FPath, Name);
+}
+
+void TJournalFolder::RemoveRun(std::string_view Name) const
+{
+    ::unlinkat(FFd.Get(), std::string(Name).c_str(), 0);
 }
 
 void TJournalFolder::Prune() const

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/MappedFile.h"
 #include "platform/system/OwnedFd.h"
 
 // The folder of the undo journal: $XDG_STATE_HOME/larkspur/, by default
@@ -37,6 +38,20 @@ struct TRunFileName {
 inline constexpr std::size_t JournalMaxRuns = 20;
 inline constexpr std::int64_t JournalMaxBytes = 64LL << 20;
 
+// A run file's bytes, held under a shared lock on the file: the update
+// writing the file holds an exclusive one until its run ends, and so does
+// an undo that cuts a tail cut short, so that no one cuts the file shorter
+// while its bytes are read.
+class TRunBytes {
+public:
+    TRunBytes(TOwnedFd Fd, TMappedFile Bytes) : FFd(std::move(Fd)), FBytes(std::move(Bytes)) {}
+    std::string_view View() const { return FBytes.Bytes(); }
+
+private:
+    TOwnedFd FFd;
+    TMappedFile FBytes; // let go of before the file and its lock
+};
+
 class TJournalFolder {
 public:
     // Opens the folder the environment names; makes it (and the folders
@@ -51,11 +66,13 @@ public:
     // The run files, oldest first (by the time in their names).
     std::vector<TRunFileName> Runs() const;
     // Makes a new, empty run file (0600) for a run that begins now and gives
-    // it open for appending; Name receives its name.
+    // it open for appending, locked (exclusive) until it is closed; Name
+    // receives its name.
     TOwnedFd CreateRun(std::uint64_t Stamp, std::string& Name) const;
     // Every byte of a run file. Throws EJournalError when the file is a link,
-    // no regular file, not the user's or open to others.
-    std::string ReadRun(std::string_view Name) const;
+    // no regular file, not the user's, open to others, or still being
+    // written by an update.
+    TRunBytes ReadRun(std::string_view Name) const;
     // The first HeadBytes and the last TailBytes of a run file (the whole
     // file in both when it is shorter), with the checks of ReadRun.
     void ReadRunEnds(std::string_view Name, std::size_t HeadBytes, std::size_t TailBytes, std::string& Head,
@@ -63,6 +80,9 @@ public:
     // Appends Bytes to a run file after cutting it to Keep bytes (what comes
     // after the last record that checks: a tail cut short).
     void AppendToRun(std::string_view Name, std::int64_t Keep, std::string_view Bytes) const;
+    // Removes a run file this program made (a run whose first record could
+    // not be written).
+    void RemoveRun(std::string_view Name) const;
     // Drops the oldest runs beyond the limits above.
     void Prune() const;
 

@@ -20,8 +20,19 @@ std::vector<TRunState> RunStates(const TJournalFolder& Folder)
             // A run of many files is read at its two ends only.
             std::string head, tail;
             Folder.ReadRunEnds(run.Name, HeadBytes, TailBytes, head, tail);
-            states.push_back(ParseRunState(run.Name, run.Stamp, head, tail));
-        } catch (const EJournalError&) {
+            TRunState state = ParseRunState(run.Name, run.Stamp, head, tail);
+            // Without a header at its start, the file is either a run not
+            // written yet, which is nothing, or damage, which an undo reports.
+            if (!state.Header && ParseRun(run.Name, Folder.ReadRun(run.Name).View()).Empty)
+                continue;
+            states.push_back(std::move(state));
+        } catch (const EJournalError& error) {
+            // Never read, never acted on; an undo that comes to it says why.
+            TRunState state;
+            state.Name = run.Name;
+            state.Stamp = run.Stamp;
+            state.Problem = error.what();
+            states.push_back(std::move(state));
         }
     }
     return states;
@@ -63,7 +74,9 @@ std::vector<std::string> HistoryLines(const TJournalFolder& Folder)
     for (const TRunFileName& name : Folder.Runs()) {
         std::string line = StampText(name.Stamp) + "  ";
         try {
-            const TJournalRun run = ParseRun(name.Name, Folder.ReadRun(name.Name));
+            const TJournalRun run = ParseRun(name.Name, Folder.ReadRun(name.Name).View());
+            if (run.Empty)
+                continue; // a run not written yet
             std::size_t files = 0;
             for (const TJournaledFile& file : run.Files)
                 files += file.ModeOnly ? 0 : 1;

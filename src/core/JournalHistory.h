@@ -11,8 +11,9 @@
 
 enum class TTakeBackWay { Undo, Redo };
 
-// The state of every run, oldest first. A run file that cannot be read (not
-// the user's, open to others) is passed over.
+// The state of every run, oldest first. A run file that may not be read (not
+// the user's, open to others) comes with its Problem, so that an undo that
+// comes to it says so; a run file without any record yet is passed over.
 std::vector<TRunState> RunStates(const TJournalFolder& Folder);
 
 // Undo takes the newest run not undone. Redo takes the run undone last,

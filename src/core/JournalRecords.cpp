@@ -57,40 +57,55 @@ bool CutShort(std::string_view Tail)
 
 } // namespace
 
+void TRecordWriter::Begin(char Type)
+{
+    FStart = FOut->size();
+    FOut->append(JournalRecordHeaderSize, '\0');
+    FOut->push_back(Type);
+}
+
 TRecordWriter& TRecordWriter::U8(std::uint8_t Value)
 {
-    FPayload.push_back(static_cast<char>(Value));
+    FOut->push_back(static_cast<char>(Value));
     return *this;
 }
 
 TRecordWriter& TRecordWriter::U32(std::uint32_t Value)
 {
-    PutU32(FPayload, Value);
+    PutU32(*FOut, Value);
     return *this;
 }
 
 TRecordWriter& TRecordWriter::U64(std::uint64_t Value)
 {
-    PutU32(FPayload, static_cast<std::uint32_t>(Value));
-    PutU32(FPayload, static_cast<std::uint32_t>(Value >> 32));
+    PutU32(*FOut, static_cast<std::uint32_t>(Value));
+    PutU32(*FOut, static_cast<std::uint32_t>(Value >> 32));
     return *this;
 }
 
 TRecordWriter& TRecordWriter::Text(std::string_view Value)
 {
-    PutU32(FPayload, static_cast<std::uint32_t>(Value.size()));
-    FPayload.append(Value);
+    PutU32(*FOut, static_cast<std::uint32_t>(Value.size()));
+    FOut->append(Value);
     return *this;
 }
 
-void TRecordWriter::AppendTo(std::string& Out) const
+void TRecordWriter::Close()
 {
-    PutU32(Out, JournalRecordMarker);
-    std::string length;
-    PutU32(length, static_cast<std::uint32_t>(FPayload.size()));
-    Out += length;
-    PutU32(Out, Checksum(length, FPayload));
-    Out += FPayload;
+    std::string& out = *FOut;
+    const std::size_t payload = out.size() - FStart - JournalRecordHeaderSize;
+    std::string header;
+    PutU32(header, JournalRecordMarker);
+    PutU32(header, static_cast<std::uint32_t>(payload));
+    const std::string_view all(out);
+    PutU32(header, Checksum(std::string_view(header).substr(4), all.substr(FStart + JournalRecordHeaderSize)));
+    out.replace(FStart, JournalRecordHeaderSize, header);
+}
+
+void TRecordWriter::AppendTo(std::string& Out)
+{
+    Close();
+    Out += FOwn;
 }
 
 bool TRecordReader::Take(std::size_t Count, std::string_view& Bytes)

@@ -17,25 +17,34 @@ inline constexpr std::size_t JournalRecordHeaderSize = 12;
 // No record of ours comes near this: a longer length is damage.
 inline constexpr std::uint32_t JournalRecordMaxPayload = 1u << 20;
 
-// Builds one payload field by field.
+// Builds one record field by field, framed in place at the end of a string:
+// the header's room is kept first and filled in by Close(), so that a record
+// costs no allocation of its own.
 class TRecordWriter {
 public:
-    explicit TRecordWriter(char Type)
-    {
-        // Room for a file record in one allocation.
-        FPayload.reserve(512);
-        FPayload.push_back(Type);
-    }
+    // Into a string of its own, appended to another by AppendTo.
+    explicit TRecordWriter(char Type) : FOut(&FOwn) { Begin(Type); }
+    // At the end of Out, framed by Close().
+    TRecordWriter(std::string& Out, char Type) : FOut(&Out) { Begin(Type); }
+    TRecordWriter(const TRecordWriter&) = delete;
+    TRecordWriter& operator=(const TRecordWriter&) = delete;
+
     TRecordWriter& U8(std::uint8_t Value);
     TRecordWriter& U32(std::uint32_t Value);
     TRecordWriter& U64(std::uint64_t Value);
     TRecordWriter& I64(std::int64_t Value) { return U64(static_cast<std::uint64_t>(Value)); }
     TRecordWriter& Text(std::string_view Value);
-    // Appends the framed record to Out.
-    void AppendTo(std::string& Out) const;
+    // Fills in the header: the record is whole.
+    void Close();
+    // Closes the record of the writer's own string and appends it to Out.
+    void AppendTo(std::string& Out);
 
 private:
-    std::string FPayload;
+    void Begin(char Type);
+
+    std::string FOwn;
+    std::string* FOut;
+    std::size_t FStart = 0; // where the record begins in *FOut
 };
 
 // Reads one payload field by field; a field that runs past the end sets

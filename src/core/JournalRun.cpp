@@ -9,9 +9,10 @@ constexpr std::size_t TrailerBytes = 128;
 
 enum : char { HeaderRecord = 'H', ModeRecord = 'M', FileRecord = 'F', WriteRecord = 'W', StateRecord = 'S' };
 
-void PutTarget(TRecordWriter& Record, const TJournaledFile& File)
+TFileRecordFields FieldsOf(const TJournaledFile& File)
 {
-    Record.Text(File.Path).U64(File.Device).U64(File.Inode).U32(File.Mode);
+    return {File.Path,    File.Device,  File.Inode,      File.Mode,   File.Appended,
+            File.OldSize, File.OldTail, File.NewTrailer, File.NewSize};
 }
 
 bool SameTarget(const TJournaledFile& A, const TJournaledFile& B)
@@ -40,34 +41,48 @@ bool Plausible(const TJournaledFile& File)
 
 void AppendRunHeader(std::string& Out, std::uint64_t Stamp)
 {
-    TRecordWriter(HeaderRecord).U32(JournalVersion).U64(Stamp).AppendTo(Out);
+    TRecordWriter(Out, HeaderRecord).U32(JournalVersion).U64(Stamp).Close();
+}
+
+void AppendModeRecord(std::string& Out, std::uint32_t Index, const TFileRecordFields& File)
+{
+    TRecordWriter(Out, ModeRecord).U32(Index).Text(File.Path).U64(File.Device).U64(File.Inode).U32(File.Mode).Close();
 }
 
 void AppendModeRecord(std::string& Out, std::uint32_t Index, const TJournaledFile& File)
 {
-    TRecordWriter record(ModeRecord);
-    record.U32(Index);
-    PutTarget(record, File);
-    record.AppendTo(Out);
+    AppendModeRecord(Out, Index, FieldsOf(File));
+}
+
+void AppendFileRecord(std::string& Out, std::uint32_t Index, const TFileRecordFields& File)
+{
+    TRecordWriter(Out, FileRecord)
+        .U32(Index)
+        .Text(File.Path)
+        .U64(File.Device)
+        .U64(File.Inode)
+        .U32(File.Mode)
+        .U8(File.Appended ? 1 : 0)
+        .I64(File.OldSize)
+        .Text(File.OldTail)
+        .Text(File.NewTrailer)
+        .I64(File.NewSize)
+        .Close();
 }
 
 void AppendFileRecord(std::string& Out, std::uint32_t Index, const TJournaledFile& File)
 {
-    TRecordWriter record(FileRecord);
-    record.U32(Index);
-    PutTarget(record, File);
-    record.U8(File.Appended ? 1 : 0).I64(File.OldSize).Text(File.OldTail).Text(File.NewTrailer).I64(File.NewSize);
-    record.AppendTo(Out);
+    AppendFileRecord(Out, Index, FieldsOf(File));
 }
 
 void AppendWriteRecord(std::string& Out, std::uint32_t Index, bool Written, std::int64_t NewSize)
 {
-    TRecordWriter(WriteRecord).U32(Index).U8(Written ? 1 : 0).I64(NewSize).AppendTo(Out);
+    TRecordWriter(Out, WriteRecord).U32(Index).U8(Written ? 1 : 0).I64(NewSize).Close();
 }
 
 void AppendStateRecord(std::string& Out, bool Undone, std::uint64_t Stamp)
 {
-    TRecordWriter(StateRecord).U8(Undone ? 1 : 0).U64(Stamp).AppendTo(Out);
+    TRecordWriter(Out, StateRecord).U8(Undone ? 1 : 0).U64(Stamp).Close();
 }
 
 TJournalRun ParseRun(std::string_view Name, std::string_view Bytes)
@@ -77,6 +92,10 @@ TJournalRun ParseRun(std::string_view Name, std::string_view Bytes)
     const TFramedRecords framed = SplitRecords(Bytes);
     run.Damaged = framed.Damaged;
     run.ValidLength = framed.ValidLength;
+    if (framed.Payloads.empty() && !framed.Damaged) {
+        run.Empty = true;
+        return run;
+    }
     bool header = false;
     for (std::string_view payload : framed.Payloads) {
         TRecordReader in(payload);
@@ -168,7 +187,8 @@ TRunState ParseRunState(std::string_view Name, std::uint64_t NameStamp, std::str
         TRecordReader in(head.Payloads.front());
         if (in.Type() == HeaderRecord && in.U32() == JournalVersion) {
             const std::uint64_t stamp = in.U64();
-            if (!in.Bad())
+            state.Header = !in.Bad() && in.AtEnd() && stamp != 0;
+            if (state.Header)
                 state.Stamp = stamp;
         }
     }

@@ -1,10 +1,8 @@
 #include "core/RunJournal.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <unistd.h>
 
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/FileStream.h"
 
 namespace {
@@ -28,23 +26,21 @@ TRunJournal::~TRunJournal()
     }
 }
 
-std::string TRunJournal::Absolute(const std::string& Path)
+std::string_view TRunJournal::Absolute(std::string_view Path)
 {
     if (!Path.empty() && Path[0] == '/')
         return Path;
     if (FCurrentFolder.empty()) {
-        std::string buffer(4096, '\0');
-        while (!::getcwd(buffer.data(), buffer.size())) {
-            if (errno != ERANGE)
-                throw EJournalError("Cannot record the update for undo: the current folder is unknown");
-            buffer.resize(buffer.size() * 2);
-        }
-        // getcwd ends the name with a zero byte inside the larger buffer.
-        FCurrentFolder.assign(buffer.data(), std::strlen(buffer.data()));
+        std::optional<std::string> folder = CurrentFolder();
+        if (!folder)
+            throw EJournalError("Cannot record the update for undo: the current folder is unknown");
+        FCurrentFolder = std::move(*folder);
         if (FCurrentFolder.back() != '/')
             FCurrentFolder += '/';
     }
-    return FCurrentFolder + Path;
+    FAbsolute = FCurrentFolder;
+    FAbsolute += Path;
+    return FAbsolute;
 }
 
 void TRunJournal::Flush()
@@ -64,6 +60,13 @@ void TRunJournal::Flush()
         // The file these records were for is not written: no later attempt
         // may record it as if it were.
         FPending.clear();
+        if (FSize == 0) {
+            // Not even the run's header went in: the file would only stand
+            // for a run that wrote nothing.
+            FFile = TOwnedFd();
+            FFolder->RemoveRun(FName);
+            FName.clear();
+        }
         throw;
     }
     FSize += static_cast<std::int64_t>(FPending.size());
@@ -72,24 +75,38 @@ void TRunJournal::Flush()
 
 void TRunJournal::RecordModeChange(const TJournaledFile& File)
 {
-    TJournaledFile file = File;
-    file.Path = Absolute(File.Path);
-    AppendModeRecord(FPending, FFiles, file);
+    TFileRecordFields fields;
+    fields.Path = File.Path;
+    fields.Device = File.Device;
+    fields.Inode = File.Inode;
+    fields.Mode = File.Mode;
+    RecordModeChange(fields);
+}
+
+void TRunJournal::RecordModeChange(TFileRecordFields File)
+{
+    File.Path = Absolute(File.Path);
+    AppendModeRecord(FPending, FFiles, File);
     Flush();
-    FLastPath = file.Path;
+    FLastPath = File.Path;
     FModeOpen = true;
     ++FFiles;
 }
 
 void TRunJournal::RecordWrite(const TJournaledFile& File)
 {
-    TJournaledFile file = File;
-    file.Path = Absolute(File.Path);
+    RecordWrite(TFileRecordFields{File.Path, File.Device, File.Inode, File.Mode, File.Appended, File.OldSize,
+                                  File.OldTail, File.NewTrailer, File.NewSize});
+}
+
+void TRunJournal::RecordWrite(TFileRecordFields File)
+{
+    File.Path = Absolute(File.Path);
     // The file whose mode was just recorded, or the next one.
-    const bool sameFile = FModeOpen && file.Path == FLastPath;
+    const bool sameFile = FModeOpen && File.Path == FLastPath;
     const std::uint32_t index = sameFile ? FFiles - 1 : FFiles;
-    AppendFileRecord(FPending, index, file);
-    FExpectedSize = file.NewSize;
+    AppendFileRecord(FPending, index, File);
+    FExpectedSize = File.NewSize;
     FModeOpen = false;
     Flush();
     if (!sameFile)
@@ -117,7 +134,7 @@ void TRunJournal::Finish()
 
 void TRunJournal::ModeChanging(const std::string& Path, const TFileStream& First)
 {
-    TJournaledFile file;
+    TFileRecordFields file;
     file.Path = Path;
     file.Device = First.Device();
     file.Inode = First.Inode();
@@ -128,17 +145,16 @@ void TRunJournal::ModeChanging(const std::string& Path, const TFileStream& First
 void TRunJournal::Writing(const std::string& Path, const TFileStream& File, mode_t Mode, bool Appending,
                           const TTrailerBytes* Old, const TTrailerBytes& New)
 {
-    TJournaledFile file;
+    TFileRecordFields file;
     file.Path = Path;
     file.Device = File.Device();
     file.Inode = File.Inode();
     file.Mode = Mode;
-    file.ModeOnly = false;
     file.Appended = Appending;
     file.OldSize = File.SizeAtOpen();
     if (Old)
-        file.OldTail.assign(Old->data(), Old->size());
-    file.NewTrailer.assign(New.data(), New.size());
+        file.OldTail = std::string_view(Old->data(), Old->size());
+    file.NewTrailer = std::string_view(New.data(), New.size());
     file.NewSize = Appending ? file.OldSize + static_cast<std::int64_t>(New.size()) : file.OldSize;
     RecordWrite(file);
 }

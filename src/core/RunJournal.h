@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/JournalFolder.h"
 #include "core/JournalRun.h"
@@ -49,7 +50,10 @@ public:
 private:
     // Writes the records kept (the run file made first when there is none).
     void Flush();
-    std::string Absolute(const std::string& Path);
+    void RecordModeChange(TFileRecordFields File);
+    void RecordWrite(TFileRecordFields File);
+    // The path made absolute; a view of Path itself, or of FAbsolute.
+    std::string_view Absolute(std::string_view Path);
 
     std::optional<std::string> FFolderPath;
     std::optional<TJournalFolder> FFolder;
@@ -62,4 +66,5 @@ private:
     bool FModeOpen = false;         // the last file so far has only its mode record
     std::string FLastPath;          // its path, for the file record that follows
     std::string FCurrentFolder;
+    std::string FAbsolute; // the last relative path made absolute
 };

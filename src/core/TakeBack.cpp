@@ -86,7 +86,8 @@ bool ModeLeftChanged(const TJournaledFile& File, mode_t Now)
     return (File.Mode & S_IWUSR) == 0 && Now == (File.Mode | S_IWUSR);
 }
 
-TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, std::string& Reason, bool& ModeFixed)
+TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, uid_t User, std::string& Reason,
+                           bool& ModeFixed)
 {
     ModeFixed = false;
     // Opened for writing at once where the user may write it; a read-only
@@ -113,7 +114,7 @@ TFileTakeBack TakeBackOnce(const TJournaledFile& File, TTakeBackWay Way, std::st
         Reason = "another file now";
         return TFileTakeBack::Changed;
     }
-    if (stream->Owner() != ::geteuid()) {
+    if (stream->Owner() != User) {
         Reason = "belongs to another user";
         return TFileTakeBack::Failed;
     }
@@ -188,16 +189,22 @@ void ListNames(std::string& Text, const std::vector<std::string>& Names)
         Text += "\n... and " + std::to_string(Names.size() - ListedNames) + " more";
 }
 
+// One file, for the user User (the effective user, asked once per run).
+TFileTakeBack TakeBackFileAs(const TJournaledFile& File, TTakeBackWay Way, uid_t User, std::string& Reason)
+{
+    bool modeFixed = false;
+    const TFileTakeBack first = TakeBackOnce(File, Way, User, Reason, modeFixed);
+    if (!modeFixed)
+        return first;
+    // The file has its own mode back; now its bytes.
+    return TakeBackOnce(File, Way, User, Reason, modeFixed);
+}
+
 } // namespace
 
 TFileTakeBack TakeBackFile(const TJournaledFile& File, TTakeBackWay Way, std::string& Reason)
 {
-    bool modeFixed = false;
-    const TFileTakeBack first = TakeBackOnce(File, Way, Reason, modeFixed);
-    if (!modeFixed)
-        return first;
-    // The file has its own mode back; now its bytes.
-    return TakeBackOnce(File, Way, Reason, modeFixed);
+    return TakeBackFileAs(File, Way, ::geteuid(), Reason);
 }
 
 TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const TTakeBackNext& Next)
@@ -210,9 +217,12 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const T
     result.RunStamp = next->Stamp;
     TJournalRun run;
     try {
-        run = ParseRun(next->Name, Folder.ReadRun(next->Name));
+        run = ParseRun(next->Name, Folder.ReadRun(next->Name).View());
     } catch (const EJournalError& error) {
+        // Not the user's or open to others: nothing in it is acted on, and
+        // nothing is recorded in it.
         result.Damaged = true;
+        result.Unreadable = true;
         result.JournalProblem = error.what();
         return result;
     }
@@ -223,6 +233,7 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const T
         // A file whose mode alone the run changed is none of its files.
         for (const TJournaledFile& file : run.Files)
             result.Total += file.ModeOnly ? 0 : 1;
+        const uid_t user = ::geteuid();
         for (std::size_t i = 0; i < count; ++i) {
             const TJournaledFile& file = run.Files[undo ? count - 1 - i : i];
             if (!file.ModeOnly) {
@@ -233,7 +244,7 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const T
                 ++result.Reached;
             }
             std::string reason;
-            switch (TakeBackFile(file, Way, reason)) {
+            switch (TakeBackFileAs(file, Way, user, reason)) {
             case TFileTakeBack::Done:
             case TFileTakeBack::AlreadyThere:
                 if (file.ModeOnly)
@@ -263,7 +274,10 @@ std::string TakeBackSummary(const TTakeBackResult& Result, TTakeBackWay Way)
     if (!Result.Found)
         return undo ? "There is no update to undo." : "There is no undone update to redo.";
     std::string text;
-    if (Result.Damaged) {
+    if (Result.Unreadable) {
+        text = "The record of the update of " + StampText(Result.RunStamp) +
+            " may not be used; its files were left as they are.";
+    } else if (Result.Damaged) {
         text = "The record of the update of " + StampText(Result.RunStamp) +
             " is damaged; its files were left as they are.";
     } else {

@@ -32,8 +32,9 @@ enum class TFileTakeBack {
 TFileTakeBack TakeBackFile(const TJournaledFile& File, TTakeBackWay Way, std::string& Reason);
 
 struct TTakeBackResult {
-    bool Found = false;   // there was a run to take back or redo
-    bool Damaged = false; // its record is damaged: no file was touched
+    bool Found = false;      // there was a run to take back or redo
+    bool Damaged = false;    // its record is damaged or may not be read: no file was touched
+    bool Unreadable = false; // its record may not be read (JournalProblem says why)
     std::uint64_t RunStamp = 0;
     std::size_t Done = 0;               // files now as before (undo) or after (redo) the run
     std::vector<std::string> DonePaths; // their paths

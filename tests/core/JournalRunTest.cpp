@@ -132,10 +132,49 @@ TEST(JournalRun, AFileWithoutItsHeaderIsDamaged)
     std::string bytes;
     AppendFileRecord(bytes, 0, Overwrite("/music/a.mp3"));
     EXPECT_TRUE(ParseRun("run", bytes).Damaged);
-    EXPECT_TRUE(ParseRun("run", "").Damaged);
     std::string otherVersion;
     TRecordWriter('H').U32(2).U64(Stamp).AppendTo(otherVersion);
     EXPECT_TRUE(ParseRun("run", otherVersion).Damaged);
+}
+
+// A run file is made just before its first record is written: until then,
+// or when a kill or a full disk left only the start of that record, it holds
+// nothing to take back, and nothing damaged either.
+TEST(JournalRun, AFileWithoutAnyRecordYetIsEmptyNotDamaged)
+{
+    std::string first;
+    AppendRunHeader(first, Stamp);
+    AppendFileRecord(first, 0, Overwrite("/music/a.mp3"));
+    const std::size_t header = [] {
+        std::string h;
+        AppendRunHeader(h, Stamp);
+        return h.size();
+    }();
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Empty;
+    };
+    const std::vector<Case> cases = {
+        {"no byte", "", true},
+        {"half a marker", first.substr(0, 2), true},
+        {"the header cut short", first.substr(0, header - 1), true},
+        {"the header whole", first.substr(0, header), false},
+        {"the header and the file record cut short", first.substr(0, first.size() - 5), false},
+        {"bytes that are no record", "not a journal", false},
+        {"a file record without a header", first.substr(header), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TJournalRun run = ParseRun("run", c.Bytes);
+        EXPECT_EQ(run.Empty, c.Empty);
+        if (c.Empty) {
+            EXPECT_FALSE(run.Damaged);
+            EXPECT_TRUE(run.Files.empty());
+        }
+        const TRunState state = ParseRunState("run", 7, c.Bytes, c.Bytes);
+        EXPECT_EQ(state.Header, c.Bytes.size() >= header && c.Bytes.starts_with(first.substr(0, header)));
+    }
 }
 
 TEST(JournalRun, TheStateIsReadFromTheEndsOfTheFile)

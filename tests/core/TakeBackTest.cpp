@@ -3,15 +3,21 @@
 // it is and named; a damaged run touches nothing.
 #include "core/TakeBack.h"
 
+#include "core/JournalCommands.h"
 #include "core/JournalHistory.h"
 #include "JournaledRuns.h"
 #include "tag/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +259,169 @@ TEST(TakeBack, ADamagedRunTouchesNoFileAndTheNextUndoGoesOnToTheRunBefore)
 
     EXPECT_TRUE(TakeBack(folder, TTakeBackWay::Undo).AllDone());
     EXPECT_TRUE(StateOf(first) == firstBefore);
+}
+
+// XDG_STATE_HOME set for a test's span, for the command-line undo.
+class TStateHome {
+public:
+    explicit TStateHome(const std::string& Path)
+    {
+        if (const char* old = std::getenv("XDG_STATE_HOME"))
+            FOld = old;
+        ::setenv("XDG_STATE_HOME", Path.c_str(), 1);
+    }
+    ~TStateHome()
+    {
+        if (FOld)
+            ::setenv("XDG_STATE_HOME", FOld->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    TStateHome(const TStateHome&) = delete;
+    TStateHome& operator=(const TStateHome&) = delete;
+
+private:
+    std::optional<std::string> FOld;
+};
+
+TEST(TakeBack, ARunFileThatMayNotBeReadIsReportedAndNeverActedOn)
+{
+    struct Case {
+        const char* Name;
+        void (*Spoil)(const std::string& Run);
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"open to others", [](const std::string& Run) { ASSERT_EQ(::chmod(Run.c_str(), 0644), 0); }, "Others may use"},
+        {"another user's",
+         [](const std::string& Run) { ASSERT_EQ(::chown(Run.c_str(), Nobody, static_cast<gid_t>(-1)), 0); },
+         "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (::geteuid() != 0 && std::string(c.Name) == "another user's")
+            continue; // only root can give a file away
+        TempDir dir;
+        const std::string journal = dir / "state/larkspur";
+        const std::string first = fixture::WriteMp3(dir / "first.mp3", 300, std::nullopt);
+        const std::string second = fixture::WriteMp3(dir / "second.mp3", 300, std::nullopt);
+        ASSERT_EQ(journaled::Update(journal, {first}), "");
+        ASSERT_EQ(journaled::Update(journal, {second}), "");
+        const TFileState firstAfter = StateOf(first), secondAfter = StateOf(second);
+        const TJournalFolder folder = FolderAt(journal);
+        const std::string run = journal + "/" + folder.Runs().back().Name;
+        const std::string runBytes = ReadFile(run);
+        c.Spoil(run);
+
+        // The menu offers the undo, which says why it cannot be made.
+        EXPECT_TRUE(NextToTakeBack(RunStates(folder), TTakeBackWay::Undo).has_value());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const TTakeBackResult result = TakeBack(folder, TTakeBackWay::Undo);
+            EXPECT_TRUE(result.Found);
+            EXPECT_TRUE(result.Unreadable);
+            EXPECT_FALSE(result.AllDone());
+            const std::string text = TakeBackSummary(result, TTakeBackWay::Undo);
+            EXPECT_NE(text.find("may not be used; its files were left as they are"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.Says), std::string::npos) << text;
+            EXPECT_NE(text.find(run), std::string::npos) << text;
+            // Neither that run's file nor the run before it was touched.
+            EXPECT_TRUE(StateOf(second) == secondAfter);
+            EXPECT_TRUE(StateOf(first) == firstAfter);
+        }
+        EXPECT_TRUE(ReadFile(run) == runBytes) << "something was recorded in it";
+
+        const TStateHome home(dir / "state");
+        std::string output, error;
+        EXPECT_EQ(RunJournalCommand(TJournalCommand::Undo, output, error), 1);
+        EXPECT_NE(output.find(c.Says), std::string::npos) << output;
+        EXPECT_TRUE(StateOf(first) == firstAfter);
+    }
+}
+
+// A run file made at this moment, or left by a run killed before its first
+// record went in, holds nothing: the history does not list it and an undo
+// goes on to the run before it.
+TEST(TakeBack, ARunFileWithoutAnyRecordYetIsNothing)
+{
+    TempDir dir;
+    const std::string journal = dir / "journal";
+    const std::string path = fixture::WriteMp3(dir / "a.mp3", 300, std::nullopt);
+    const TFileState before = StateOf(path);
+    ASSERT_EQ(journaled::Update(journal, {path}), "");
+    const TJournalFolder folder = FolderAt(journal);
+    const std::string whole = ReadFile(journal + "/" + folder.Runs().at(0).Name);
+    const std::vector<std::string> lines = HistoryLines(folder);
+    ASSERT_EQ(lines.size(), 1u);
+    // Later runs (by their names) that hold no record.
+    const std::vector<std::string> contents = {"", whole.substr(0, 2), whole.substr(0, 20)};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string name = journal + "/run-0900000000000000000" + std::to_string(i) + "-1.journal";
+        WriteFile(name, contents[i]);
+        ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+    }
+    ASSERT_EQ(folder.Runs().size(), 1 + contents.size());
+
+    EXPECT_EQ(HistoryLines(folder), lines);
+    EXPECT_EQ(RunStates(folder).size(), 1u);
+    const TTakeBackResult result = TakeBack(folder, TTakeBackWay::Undo);
+    EXPECT_TRUE(result.AllDone()) << TakeBackSummary(result, TTakeBackWay::Undo);
+    EXPECT_EQ(result.Done, 1u);
+    EXPECT_TRUE(StateOf(path) == before);
+    EXPECT_FALSE(TakeBack(folder, TTakeBackWay::Undo).Found);
+}
+
+// When the journal cannot take even the first record (a full disk, here a
+// size limit of a few bytes), the update stops before its first file and
+// leaves no run file behind.
+TEST(TakeBack, ARunWhoseFirstRecordCannotBeWrittenLeavesNoRunFile)
+{
+    TempDir dir;
+    const std::string journal = dir / "journal";
+    const std::string path = fixture::WriteMp3(dir / "a.mp3", 300, std::nullopt);
+    const TFileState before = StateOf(path);
+    ASSERT_EQ(::mkdir(journal.c_str(), 0700), 0);
+    constexpr int Stopped = 7, NoLimit = 13;
+    const int exit = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return NoLimit;
+        const std::string error = journaled::Update(journal, {path});
+        return error.find("Cannot write the undo journal file") != std::string::npos ? Stopped : 0;
+    });
+    ASSERT_EQ(exit, Stopped);
+    EXPECT_TRUE(StateOf(path) == before);
+    EXPECT_TRUE(std::filesystem::is_empty(journal));
+}
+
+// A run still being written (by an update in another window or process) is
+// not undone under its feet: the undo says so and touches nothing.
+TEST(TakeBack, ARunStillBeingWrittenIsNotTakenBack)
+{
+    TempDir dir;
+    const std::string journal = dir / "journal";
+    const std::string path = fixture::WriteMp3(dir / "a.mp3", 300, std::nullopt);
+    const TFileState before = StateOf(path);
+    TRunJournal running(journal);
+    std::vector<TFileEntry> entries;
+    TID3TagV1 tag(nullptr);
+    entries.push_back(ListFileEntry(tag, path));
+    UpdateFiles(
+        journaled::NewValues(), entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
+        [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, DefaultTagCharSet, &running);
+    const TFileState after = StateOf(path);
+    ASSERT_FALSE(after == before);
+    const TJournalFolder folder = FolderAt(journal);
+
+    const TTakeBackResult refused = TakeBack(folder, TTakeBackWay::Undo);
+    EXPECT_TRUE(refused.Unreadable);
+    EXPECT_NE(TakeBackSummary(refused, TTakeBackWay::Undo).find("still running"), std::string::npos)
+        << TakeBackSummary(refused, TTakeBackWay::Undo);
+    EXPECT_TRUE(StateOf(path) == after);
+
+    running.Finish();
+    EXPECT_TRUE(TakeBack(folder, TTakeBackWay::Undo).AllDone());
+    EXPECT_TRUE(StateOf(path) == before);
 }
 
 TEST(TakeBack, ASummaryNamesTheFirstTenFilesAndCountsTheRest)
