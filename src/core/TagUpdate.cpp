@@ -5,6 +5,9 @@
 #include "platform/system/Trim.h"
 #include "tag/Genres.h"
 #include "tag/ID3TagV1.h"
+#include "tag/Mp3Name.h"
+
+#include <exception>
 
 TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailerWriteWatcher* Watcher)
     : FValues(Values),
@@ -18,6 +21,11 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailer
       FWatcher(Watcher)
 {
     FTag->OnUpdate = [this](TComponent*) { FUpdated = true; };
+    FTitle = Fit(TPropertyRow::Title, TID3TagV1::TextSize);
+    FArtist = Fit(TPropertyRow::Artist, TID3TagV1::TextSize);
+    FAlbum = Fit(TPropertyRow::Album, TID3TagV1::TextSize);
+    FComment = Fit(TPropertyRow::Comment, TID3TagV1::TextSize);
+    FShortComment = Fit(TPropertyRow::Comment, TID3TagV1::ShortCommentSize);
 }
 
 TTagUpdate::~TTagUpdate() = default;
@@ -32,30 +40,99 @@ std::string_view TTagUpdate::Fit(TPropertyRow Row, std::size_t Max) const
     return End == Trimmed.size() || End == Max ? std::string_view(Text) : Trimmed.substr(0, End);
 }
 
+void TTagUpdate::Apply(TID3TagV1& Tag) const
+{
+    Tag.SetTitle(FTitle);
+    Tag.SetArtist(FArtist);
+    Tag.SetAlbum(FAlbum);
+    Tag.SetYear(FYear);
+    Tag.SetComment(FComment);
+    Tag.SetTrack(FTrack);
+    // The track number the file ends up with decides the comment's room;
+    // the tag itself would cut a byte count, so the cut is made here.
+    if (Tag.Track() != 0)
+        Tag.SetComment(FShortComment);
+    Tag.SetGenre(FGenre);
+}
+
 TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
     FTag->LoadFromFile(Path, Listed);
-    FTag->SetTitle(Fit(TPropertyRow::Title, TID3TagV1::TextSize));
-    FTag->SetArtist(Fit(TPropertyRow::Artist, TID3TagV1::TextSize));
-    FTag->SetAlbum(Fit(TPropertyRow::Album, TID3TagV1::TextSize));
-    FTag->SetYear(FYear);
-    FTag->SetComment(Fit(TPropertyRow::Comment, TID3TagV1::TextSize));
-    FTag->SetTrack(FTrack);
-    // The track number the file ends up with decides the comment's room;
-    // the tag itself would cut a byte count, so the cut is made here.
-    if (FTag->Track() != 0)
-        FTag->SetComment(Fit(TPropertyRow::Comment, TID3TagV1::ShortCommentSize));
-    FTag->SetGenre(FGenre);
+    Apply(*FTag);
+    return Finish(Path, Listed, nullptr);
+}
+
+TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed, std::unique_ptr<TFileAhead> Ahead)
+{
+    if (!Ahead)
+        return Update(Path, Listed);
+    if (Ahead->ReadError)
+        std::rethrow_exception(Ahead->ReadError);
+    // A file to write that was not opened ahead (read-only: its mode is
+    // changed for its own write alone, now; or missing then), or one that
+    // another program has changed since its work ahead, is done now as the
+    // run without the work ahead does it: read, then written.
+    if ((Ahead->Open && !Ahead->File) || (Ahead->File && !Unchanged(Path, *Ahead))) {
+        Ahead.reset(); // closed untouched
+        return Update(Path, Listed);
+    }
+    FTag->TakeTrailer(Path, Listed, Ahead->Read, Ahead->Trailer);
+    Apply(*FTag);
+    return Finish(Path, Listed, Ahead.get());
+}
+
+bool TTagUpdate::Unchanged(const std::string& Path, TFileAhead& Ahead)
+{
+    if (!StillAsOpened(*Ahead.File))
+        return false;
+    if (!IsMp3Name(Path))
+        return true; // its tag is not read
+    // The tag as the file holds it now, under the write's lock.
+    TTrailerBytes Now{};
+    const TTrailerRead Read = ReadOpenedTrailer(*Ahead.File, Now);
+    return Read == Ahead.Read && (Read != TTrailerRead::Read || Now == Ahead.Trailer);
+}
+
+TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Listed, TFileAhead* Ahead)
+{
     // The bytes the file ended with when its tag was read: a file that holds
-    // the new tag already stays as it is.
+    // the new tag already stays as it is (a file opened ahead all the same
+    // is closed untouched with Ahead).
     if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
+    if (Ahead && Ahead->OpenError)
+        std::rethrow_exception(Ahead->OpenError);
     FUpdated = false;
-    if (FWatcher)
+    if (Ahead && Ahead->File)
+        FTag->UpdateOpened(Path, *Ahead->File, FWatcher);
+    else if (FWatcher)
         FTag->UpdateFile(Path, Listed, *FWatcher);
     else
         FTag->UpdateFile(Path, Listed);
     if (!FUpdated)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
+}
+
+void TTagUpdate::Prepare(TFileAhead& Ahead) const
+{
+    try {
+        // Only an MP3 file's tag is read, as the update's own read does.
+        if (IsMp3Name(Ahead.Path))
+            Ahead.Read = ReadListedTrailer(Ahead.Path, Ahead.Listed, Ahead.Trailer);
+    } catch (...) {
+        Ahead.ReadError = std::current_exception();
+        return;
+    }
+    try {
+        // A file that holds the new tag already is not opened for writing.
+        TID3TagV1 Tag(nullptr);
+        Tag.TakeTrailer(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
+        Apply(Tag);
+        if (!Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes())
+            return;
+        Ahead.Open = OpenListedForWrite(Ahead.Path, Ahead.Listed, Ahead.File);
+    } catch (...) {
+        Ahead.OpenError = std::current_exception();
+    }
 }

@@ -115,13 +115,29 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
                                      : ReadTrailerOf(FileName, trailer, opened, LoadLastLink);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
-    FLoaded = opened;
-    switch (read) {
+    Take(read, trailer, opened);
+}
+
+void TID3TagV1::TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                            const TTrailerBytes& Trailer)
+{
+    FLoadedTrailer.clear();
+    if (!IsMp3Name(FileName)) {
+        FLoaded = {};
+        return;
+    }
+    Take(Read, Trailer, Read != TTrailerRead::NoFile ? Listed : TFileIdentity{});
+}
+
+void TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened)
+{
+    FLoaded = Opened;
+    switch (Read) {
     case TTrailerRead::NoFile: return;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
-        const TTrailerFields fields = ParseTrailer(trailer);
-        FHeader.assign(trailer.data(), TrailerHeader.size());
+        const TTrailerFields fields = ParseTrailer(Trailer);
+        FHeader.assign(Trailer.data(), TrailerHeader.size());
         FTitle.assign(fields.Title);
         FArtist.assign(fields.Artist);
         FAlbum.assign(fields.Album);
@@ -131,7 +147,7 @@ void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
         FTrack = fields.Track;
         FGenre = fields.Genre;
         if (!IsEmpty())
-            FLoadedTrailer.assign(trailer.data(), trailer.size());
+            FLoadedTrailer.assign(Trailer.data(), Trailer.size());
         break;
     }
     }
@@ -160,6 +176,13 @@ void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Lis
 void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher)
 {
     Update(FileName, &Listed, &Watcher);
+}
+
+void TID3TagV1::UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher)
+{
+    const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    if (WriteOpenedTrailer(FileName, Opened, trailer, Watcher) == TTrailerWrite::Written && OnUpdate)
+        OnUpdate(this);
 }
 
 void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)

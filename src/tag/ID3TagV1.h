@@ -7,9 +7,8 @@
 #include "platform/system/Component.h"
 #include "platform/system/FileIdentity.h"
 #include "platform/system/FileStream.h"
+#include "tag/TrailerFile.h"
 #include "tag/TrailerFormat.h"
-
-class TTrailerWriteWatcher;
 
 // One ID3v1 / ID3v1.1 tag: the fixed 128-byte trailer at the end of a file
 // (its layout: tag/TrailerFormat.h). Texts are single bytes as the file holds
@@ -44,6 +43,12 @@ public:
     // The same read, only from the file that was listed: a name that leads to
     // another file by now throws EFOpenError, and the state stays as it was.
     void LoadFromFile(const std::string& FileName, const TFileIdentity& Listed);
+    // Takes a read that was made elsewhere (ReadListedTrailer on another
+    // thread, ahead of its turn) as LoadFromFile(FileName, Listed) would have
+    // taken it: the same state, the same event, the same skip of a name that
+    // is not an MP3 file's.
+    void TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                     const TTrailerBytes& Trailer);
     // Which file the last LoadFromFile read (device and inode), or the
     // default identity when it opened none.
     TFileIdentity LoadedFile() const { return FLoaded; }
@@ -69,6 +74,10 @@ public:
     // The same, telling Watcher what the write is about to do before it is
     // done (tag/TrailerFile.h); an exception from it stops the write.
     void UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher);
+
+    // The same write into a file whose opens were made ahead
+    // (OpenListedForWrite); the watcher, when given, is told as above.
+    void UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher = nullptr);
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -97,6 +106,7 @@ public:
 
 private:
     void Load(const std::string& FileName, const TFileIdentity* Listed);
+    void Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened);
     void Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
 
     std::string FHeader;
