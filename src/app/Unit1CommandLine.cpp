@@ -5,6 +5,7 @@
 #include "platform/system/FileStream.h"
 #include "platform/system/FolderAccess.h"
 #include "platform/system/PrefetchAhead.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBoxes.h"
@@ -19,6 +20,9 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
     // before it stay.
     Dispatch([&] {
         TID3TagV1 Tag(nullptr);
+        // The playlists' and folders' runs count into this one: the files
+        // listed are counted, and stopping ends the whole load.
+        TBatchProgress Progress(this);
         TListUpdate Batch(*lvFiles);
         // The files listed as dropped ones are offered ahead; a playlist's
         // entries and a folder's files are offered by their readers.
@@ -27,13 +31,18 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                                                                               : std::string();
         };
         ForEachPrefetched(FPrefetch.get(), Files, FileToList, [&](const std::string& File) {
+            if (Progress.Stopped())
+                return;
             const TArgumentPlan Plan = PlanArgument(File, CurrentFolder);
             // A file error ends this argument only: the arguments after it
             // are still loaded, and the message at the end names it.
             try {
                 switch (Plan.Load) {
                 case TArgumentLoad::Skip: break;
-                case TArgumentLoad::File: AddFileEntry(Tag, Plan.Path); break;
+                case TArgumentLoad::File:
+                    AddFileEntry(Tag, Plan.Path);
+                    Progress.Step(Plan.Path);
+                    break;
                 case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;
                 case TArgumentLoad::PLSPlaylist: LoadPLSPlaylist(Plan.Path); break;
                 case TArgumentLoad::Folder: LoadDirectory(Plan.Path); break;

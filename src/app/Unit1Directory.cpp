@@ -5,7 +5,7 @@
 #include "core/FolderFiles.h"
 #include "platform/system/FolderAccess.h"
 #include "platform/system/PrefetchAhead.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
@@ -33,19 +33,24 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     // Released on every way out, also when a file error ends the run; the
     // entries listed before the error stay, and the walk stops.
     TID3TagV1 Tag(nullptr);
-    TBusyCursor Busy;
+    // The files found are counted, as their number is not known ahead.
+    TBatchProgress Progress(this);
     // The walk runs beside the listing: each file is listed while the walk
     // looks for the next ones, and is offered to the prefetch pool as it is
     // found.
     TFolderWalk Walk(Folder);
     TListUpdate Batch(*lvFiles);
     TPrefetchWindow Ahead(FPrefetch.get());
+    // Stopped by the user, the walk ends: the entries listed stay, the files
+    // found but not listed yet are not read.
     const auto List = [&](std::string File) {
+        if (Progress.Stopped())
+            return;
         AddFileEntry(Tag, std::move(File));
-        Busy.Check();
+        Progress.Step(EntryPath(FEntries.Count() - 1));
     };
     std::vector<std::string> Files;
-    while (Walk.Next(Files))
+    while (!Progress.Stopped() && Walk.Next(Files))
         for (std::string& File : Files)
             Ahead.Push(std::move(File), List);
     Ahead.Flush(List);

@@ -4,6 +4,7 @@
 #include "app/RowFrame.h"
 #include "core/FileEntries.h"
 #include "platform/system/PrefetchAhead.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/MessageBoxes.h"
@@ -118,12 +119,15 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
 {
     // Released on every way out, also when a file error ends the drop.
     TID3TagV1 Tag(nullptr);
+    TBatchProgress Progress(this, static_cast<int>(Names.size()));
     TListUpdate Batch(*lvFiles);
     ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
-        if (Name.empty())
+        // Stopped by the user: the names after are skipped unread.
+        if (Name.empty() || Progress.Stopped())
             return; // nothing the desktop could name
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
         AddFileEntry(Tag, Name);
+        Progress.Step(Name);
     });
 }

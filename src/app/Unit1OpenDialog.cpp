@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include "platform/system/PrefetchAhead.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/OpenDialog.h"
@@ -51,8 +52,15 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
     // By the filter chosen when the dialog closed, not by the names' extensions.
     switch (Open->FilterIndex()) {
     case Mp3Files: {
+        TBatchProgress Progress(this, static_cast<int>(Open->Files().size()));
         TListUpdate Batch(*lvFiles);
-        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) { AddFileEntry(Tag, File); });
+        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) {
+            // Stopped by the user: the files after are skipped unread.
+            if (Progress.Stopped())
+                return;
+            AddFileEntry(Tag, File);
+            Progress.Step(File);
+        });
         break;
     }
     case M3UPlaylists:

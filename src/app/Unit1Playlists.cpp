@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include "core/Playlists.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/ListView.h"
 
 #include <string>
@@ -12,13 +13,25 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     // Throws for a playlist that is missing or cannot be opened, before any
     // entry is added.
     const TM3UPlaylist Playlist(PlaylistPath);
+    TBatchProgress Progress(this);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile([this](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get());
+    Playlist.ForEachFile(
+        [&](TFileEntry Entry) {
+            AddEntry(std::move(Entry));
+            Progress.Step(FEntries.At(FEntries.Count() - 1).Path);
+        },
+        FPrefetch.get(), &Progress.StopFlag());
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
 {
     const TPLSPlaylist Playlist(PlaylistPath);
+    TBatchProgress Progress(this);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile([this](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get());
+    Playlist.ForEachFile(
+        [&](TFileEntry Entry) {
+            AddEntry(std::move(Entry));
+            Progress.Step(FEntries.At(FEntries.Count() - 1).Path);
+        },
+        FPrefetch.get(), &Progress.StopFlag());
 }

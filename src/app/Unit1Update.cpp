@@ -3,6 +3,7 @@
 
 #include "core/RunJournal.h"
 #include "core/TagUpdate.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <ranges>
@@ -22,21 +23,29 @@ void TfrmMain::btnSaveFileClick(TImage*)
     // Each file is recorded in the undo journal before it is written; a
     // journal that cannot be written stops the run before that file.
     TRunJournal Journal;
+    const int Total = lvFiles->SelCount();
+    TBatchProgress Progress(this, Total);
     TListUpdate Batch(*lvFiles);
     // The selection is read as the run goes, item by item.
     auto Selected = std::views::iota(0, lvFiles->Count()) |
         std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
     UpdateFiles(
         Values, Selected, [this](int Item) -> const TFileEntry& { return FEntries.At(Item); },
-        [this](int Item, const std::string& Path, const TFileUpdate& Result) {
+        [this, &Progress](int Item, const std::string& Path, const TFileUpdate& Result) {
             FTagUpdated = Result.Outcome == TUpdateOutcome::Updated;
             if (FTagUpdated)
                 SetEntryCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
+            return Progress.Step(Path);
         },
         FPrefetch.get(), FTagCharSet, &Journal);
     Journal.Finish();
+    // Stopped by the user: the files so far carry the new tag, the others
+    // are as they were.
+    if (Progress.Stopped() && Progress.Done() < Total)
+        ShowInformation("Stopped after " + std::to_string(Progress.Done()) + " of " + std::to_string(Total) +
+                        " files.");
 }
 
 void TfrmMain::idtTagUpdate(TComponent*)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/FileStream.h"
+#include "platform/system/FolderAccess.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +19,12 @@ TArgumentKind ArgumentKind(std::string_view Argument);
 // resolving links or "." and "..": a rooted argument is taken as it is.
 std::string AbsoluteArgument(std::string_view Argument, std::string_view CurrentFolder);
 
-// Why an argument was not loaded, as the message at the end names it.
+// Why an argument was not loaded, as the message at the end names it. The two
+// of the open errors are the words their messages begin with, so that such a
+// message about the argument itself shortens to them (LoadErrorReason).
 inline constexpr std::string_view ReasonNotFound = "Not found";
-inline constexpr std::string_view ReasonCannotOpenFile = "Cannot open file";
-inline constexpr std::string_view ReasonCannotOpenFolder = "Cannot open folder";
+inline constexpr std::string_view ReasonCannotOpenFile = EFOpenError::Reason;
+inline constexpr std::string_view ReasonCannotOpenFolder = EFolderOpenError::Reason;
 inline constexpr std::string_view ReasonNotAFile = "Not a file";
 inline constexpr std::string_view ReasonNoCurrentFolder = "Current folder not found";
 

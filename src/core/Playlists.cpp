@@ -34,8 +34,8 @@ constexpr std::string_view PlsSection = "playlist";
 // for the names that are no links.
 class TPlaylistEntries {
 public:
-    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch)
-        : FPlaylistPath(PlaylistPath), FList(List), FTag(nullptr), FLinkTag(nullptr), FAhead(Prefetch)
+    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop)
+        : FPlaylistPath(PlaylistPath), FList(List), FStop(Stop), FTag(nullptr), FLinkTag(nullptr), FAhead(Prefetch)
     {
         FTag.OnLoad = [this](TComponent*) { FRead = true; };
         FTag.LoadLastLink = TLastLink::Refused;
@@ -59,6 +59,8 @@ public:
     }
 
     // Hands on the files of the entries still held ahead.
+    bool Stopped() const { return FStop && *FStop; }
+
     void Finish()
     {
         FAhead.Flush([this](const std::string& Path) { Read(Path); });
@@ -67,6 +69,8 @@ public:
 private:
     void Read(const std::string& Path)
     {
+        if (Stopped())
+            return;
         FRead = false;
         const TID3TagV1* Reader = &FTag;
         std::string Caption = ReadFileCaption(FTag, Path);
@@ -83,6 +87,7 @@ private:
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
+    const bool* FStop;  // the caller's stop flag, or null
     TID3TagV1 FTag;     // reads names that are no links
     TID3TagV1 FLinkTag; // reads through a link
     bool FRead = false;
@@ -93,17 +98,20 @@ private:
 
 TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath)) {}
 
-void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
+void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
 {
-    TPlaylistEntries Entries(FPath, List, Prefetch);
-    for (const std::string_view Entry : TM3UEntries(FText))
+    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
+    for (const std::string_view Entry : TM3UEntries(FText)) {
+        if (Entries.Stopped())
+            return;
         Entries.AddIfExists(Entry);
+    }
     Entries.Finish();
 }
 
 TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath) {}
 
-void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) const
+void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
 {
     // The section's key lines are walked, never indexed, so that the read
     // costs the file's size and little more.
@@ -114,9 +122,9 @@ void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch) c
 
     // The entries File1 to File<Count>, in that order. Network entries are
     // taken as they are, as in M3U playlists.
-    TPlaylistEntries Entries(FPath, List, Prefetch);
+    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
     ForEachPlsEntry(Lines, Count, [&](std::string_view Entry) {
-        if (!Entry.empty())
+        if (!Entry.empty() && !Entries.Stopped())
             Entries.AddIfExists(Entry);
     });
     Entries.Finish();

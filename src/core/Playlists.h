@@ -24,6 +24,9 @@ class TTailPrefetch;
 // the tails in memory. The reads, their order and what they hand on are the
 // same with the pool and without it.
 //
+// Given a stop flag, the read ends once the flag is set: no more entries are
+// read nor handed on, and those handed on before stay the caller's.
+//
 // Each file comes as its entry: path, the identity of the file read, caption.
 using TListFile = std::function<void(TFileEntry Entry)>;
 
@@ -32,7 +35,7 @@ using TListFile = std::function<void(TFileEntry Entry)>;
 class TM3UPlaylist {
 public:
     explicit TM3UPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const bool* Stop = nullptr) const;
 
 private:
     std::string FPath;
@@ -44,7 +47,7 @@ private:
 class TPLSPlaylist {
 public:
     explicit TPLSPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const bool* Stop = nullptr) const;
 
 private:
     std::string FPath;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class TID3TagV1;
@@ -84,7 +85,9 @@ private:
 // Report(Item, Path, result) is called before the next file is touched, so
 // that what the report shows comes between files. The items are taken one
 // at a time, as the range gives them. A file error ends the run by
-// exception, after the reports of the files before it.
+// exception, after the reports of the files before it. A Report that gives
+// back a bool stops the run when it gives false: the files after that one
+// are not touched.
 //
 // Given a pool, the work before each write (the read of the tag, the
 // write's opens, their locks) is done ahead on its threads for the files up
@@ -129,6 +132,11 @@ void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& Entry
         else if (Prefetch && Next != End)
             ++Next; // this file was not handed out: the next one is
         const TFileUpdate Result = Update.Update(Path, Listed, std::move(Done));
-        Report(Item, Path, Result);
+        // A stop ends the run after this file: the files opened ahead are
+        // closed untouched as the run ends.
+        if constexpr (std::is_void_v<decltype(Report(Item, Path, Result))>)
+            Report(Item, Path, Result);
+        else if (!Report(Item, Path, Result))
+            return;
     }
 }

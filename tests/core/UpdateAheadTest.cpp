@@ -251,29 +251,30 @@ TEST_P(FileErrorAhead, LeavesEveryLaterFileAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FileErrorAhead,
-    ::testing::Values(
-        // Another opener denies everything: not even the read is allowed.
-        TFaultCase{"held_by_another_opener",
-                   [](const std::string& Path, const fixture::TempDir&) {
-                       return std::optional<TFileStream>(
-                           TFileStream(Path, TFileAccess::ReadWrite, TFileShare::DenyAll));
-                   }},
-        // Another opener reads it and denies writing: the read goes, the
-        // write's first open does not.
-        TFaultCase{"read_by_another_opener",
-                   [](const std::string& Path, const fixture::TempDir&) {
-                       return std::optional<TFileStream>(TFileStream(Path, TFileAccess::Read, TFileShare::DenyWrite));
-                   }},
-        // The name leads to another file than the one listed.
-        TFaultCase{"replaced_since_listed",
-                   [](const std::string& Path, const fixture::TempDir& Dir) {
-                       const std::string Other = fixture::WriteMp3(Dir / "other", 400, Own("1650"));
-                       std::filesystem::rename(Other, Path);
-                       return std::optional<TFileStream>();
-                   }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FileErrorAhead,
+                         ::testing::Values(
+                             // Another opener denies everything: not even the read is allowed.
+                             TFaultCase{"held_by_another_opener",
+                                        [](const std::string& Path, const fixture::TempDir&) {
+                                            return std::optional<TFileStream>(
+                                                TFileStream(Path, TFileAccess::ReadWrite, TFileShare::DenyAll));
+                                        }},
+                             // Another opener reads it and denies writing: the read goes, the
+                             // write's first open does not.
+                             TFaultCase{"read_by_another_opener",
+                                        [](const std::string& Path, const fixture::TempDir&) {
+                                            return std::optional<TFileStream>(
+                                                TFileStream(Path, TFileAccess::Read, TFileShare::DenyWrite));
+                                        }},
+                             // The name leads to another file than the one listed.
+                             TFaultCase{"replaced_since_listed",
+                                        [](const std::string& Path, const fixture::TempDir& Dir) {
+                                            const std::string Other = fixture::WriteMp3(Dir / "other", 400,
+                                                                                        Own("1650"));
+                                            std::filesystem::rename(Other, Path);
+                                            return std::optional<TFileStream>();
+                                        }}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Hears each write's steps on the run's thread, and notes every file's mode
 // at each of them.
@@ -351,11 +352,14 @@ TEST(OverlappedRunModes, AReadOnlyFileIsWritableForItsOwnWriteAloneAndNeverOpene
     }
 }
 
-// A run that ends early (an exception from its report, or from the journal
-// before a write) closes every file it opened ahead, untouched.
+// A run that ends early (stopped by its report, an exception from its
+// report, or from the journal before a write) closes every file it opened
+// ahead, untouched.
+enum class TEnd { Stopped, ReportThrows, JournalRefuses };
+
 struct TEndCase {
     const char* Name;
-    bool FromJournal;
+    TEnd End;
 };
 
 void PrintTo(const TEndCase& Case, std::ostream* Out)
@@ -381,6 +385,7 @@ public:
 
 TEST_P(RunEndedEarly, ClosesTheFilesOpenedAheadUntouched)
 {
+    const TEnd End = GetParam().End;
     fixture::TempDir Dir;
     const std::vector<std::string> Paths = Album(Dir);
     std::vector<TFileState> Before;
@@ -391,27 +396,35 @@ TEST_P(RunEndedEarly, ClosesTheFilesOpenedAheadUntouched)
     TRefusingJournal Journal;
     Journal.Before = [&] { Ahead = OpenedAheadForWriting(Later); };
     TTailPrefetch Pool;
+    std::vector<std::string> Reported;
+    std::string Error;
     try {
         UpdateFiles(
             NewValues(), ListedNow(Paths), EntryItself,
-            [&](const TFileEntry&, const std::string&, const TFileUpdate&) {
+            [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) {
+                Reported.push_back(Path);
                 Ahead = OpenedAheadForWriting(Later);
-                throw std::runtime_error("stopped");
+                if (End == TEnd::ReportThrows)
+                    throw std::runtime_error("report failed");
+                return false; // stop after this file
             },
-            &Pool, DefaultTagCharSet, GetParam().FromJournal ? &Journal : nullptr);
-        ADD_FAILURE() << "the run went on";
-    } catch (const std::runtime_error& Error) {
-        EXPECT_EQ(std::string(Error.what()), GetParam().FromJournal ? "journal full" : "stopped");
+            &Pool, DefaultTagCharSet, End == TEnd::JournalRefuses ? &Journal : nullptr);
+    } catch (const std::runtime_error& Thrown) {
+        Error = Thrown.what();
     }
+    EXPECT_EQ(Error, End == TEnd::JournalRefuses ? "journal full" : End == TEnd::ReportThrows ? "report failed" : "");
+    EXPECT_EQ(Reported.size(), End == TEnd::JournalRefuses ? 0u : 1u);
     EXPECT_TRUE(Ahead) << "nothing was opened ahead";
-    for (std::size_t i = GetParam().FromJournal ? 0 : 1; i < Paths.size(); ++i)
+    for (std::size_t i = End == TEnd::JournalRefuses ? 0 : 1; i < Paths.size(); ++i)
         EXPECT_TRUE(StateOf(Paths[i]) == Before[i]) << Paths[i] << " changed";
     for (const std::string& Path : Paths)
         ExpectReleased(Path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RunEndedEarly,
-                         ::testing::Values(TEndCase{"report_throws", false}, TEndCase{"journal_refuses", true}),
+                         ::testing::Values(TEndCase{"stopped", TEnd::Stopped},
+                                           TEndCase{"report_throws", TEnd::ReportThrows},
+                                           TEndCase{"journal_refuses", TEnd::JournalRefuses}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -59,4 +59,3 @@ inline bool OpenedAheadForWriting(const std::vector<std::string>& Paths)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-

@@ -81,14 +81,14 @@ TEST_P(OpenedAhead, OpensOnlyAWritableListedFileAndHoldsItAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OpenedAhead,
-    ::testing::Values(TOpenCase{"writable", 0644, false, false, TWriteOpen::Opened, false},
-                      TOpenCase{"owner_may_write_only", 0200, false, false, TWriteOpen::Opened, false},
-                      TOpenCase{"read_only", 0444, false, false, TWriteOpen::ReadOnly, false},
-                      TOpenCase{"missing", 0644, true, false, TWriteOpen::NoFile, false},
-                      TOpenCase{"another_file_now", 0644, false, true, TWriteOpen::NoFile, true}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Files, OpenedAhead,
+                         ::testing::Values(TOpenCase{"writable", 0644, false, false, TWriteOpen::Opened, false},
+                                           TOpenCase{"owner_may_write_only", 0200, false, false, TWriteOpen::Opened,
+                                                     false},
+                                           TOpenCase{"read_only", 0444, false, false, TWriteOpen::ReadOnly, false},
+                                           TOpenCase{"missing", 0644, true, false, TWriteOpen::NoFile, false},
+                                           TOpenCase{"another_file_now", 0644, false, true, TWriteOpen::NoFile, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(OpenedAhead, TheWriteIntoTheFileOpenedAheadWritesWhatUpdateFileWrites)
 {
@@ -118,10 +118,9 @@ TEST(TakenTrailer, LeavesTheTagAsLoadFromFileDoes)
 {
     fixture::TempDir Dir;
     fixture::WriteFile(Dir / "short.mp3", "tiny");
-    const std::vector<std::string> Paths = {fixture::WriteMp3(Dir / "tagged.mp3", 300, Own()),
-                                            fixture::WriteMp3(Dir / "untagged.mp3", 300, std::nullopt),
-                                            Dir / "short.mp3", Dir / "missing.mp3",
-                                            fixture::WriteMp3(Dir / "song.ogg", 300, Own())};
+    const std::vector<std::string> Paths = {
+        fixture::WriteMp3(Dir / "tagged.mp3", 300, Own()), fixture::WriteMp3(Dir / "untagged.mp3", 300, std::nullopt),
+        Dir / "short.mp3", Dir / "missing.mp3", fixture::WriteMp3(Dir / "song.ogg", 300, Own())};
     for (const std::string& Path : Paths) {
         SCOPED_TRACE(Path);
         TID3TagV1 Loaded(nullptr), Taken(nullptr);
@@ -135,7 +134,8 @@ TEST(TakenTrailer, LeavesTheTagAsLoadFromFileDoes)
         const TFileIdentity Listed = IdentityOf(Path);
         Loaded.LoadFromFile(Path, Listed);
         TTrailerBytes Trailer{};
-        const TTrailerRead Read = Path.ends_with(".mp3") ? ReadListedTrailer(Path, Listed, Trailer) : TTrailerRead::NoFile;
+        const TTrailerRead Read = Path.ends_with(".mp3") ? ReadListedTrailer(Path, Listed, Trailer)
+                                                         : TTrailerRead::NoFile;
         Taken.TakeTrailer(Path, Listed, Read, Trailer);
         EXPECT_EQ(TakenEvents, LoadedEvents);
         EXPECT_EQ(Taken.TrailerBytes(), Loaded.TrailerBytes());

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-EFOpenError::EFOpenError(const std::string& Path) : std::runtime_error("Cannot open file " + Path) {}
+EFOpenError::EFOpenError(const std::string& Path) : std::runtime_error(std::string(Reason) + ' ' + Path) {}
 
 namespace {
 

@@ -5,14 +5,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 #include "platform/system/FileIdentity.h"
 
-// A file that exists but cannot be opened: "Cannot open file " + the path as
-// passed to the operation.
+// A file that exists but cannot be opened: what() is Reason, a space and the
+// path as passed to the operation.
 class EFOpenError : public std::runtime_error {
 public:
+    static constexpr std::string_view Reason = "Cannot open file";
     explicit EFOpenError(const std::string& Path);
 };
 

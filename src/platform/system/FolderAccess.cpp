@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-EFolderOpenError::EFolderOpenError(const std::string& Folder) : std::runtime_error("Cannot open folder " + Folder) {}
+EFolderOpenError::EFolderOpenError(const std::string& Folder) : std::runtime_error(std::string(Reason) + ' ' + Folder)
+{
+}
 
 void CheckFolderReadable(const std::string& Folder)
 {

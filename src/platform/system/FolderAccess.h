@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-// A folder chosen for a load that cannot be read: what() is "Cannot open
-// folder " followed by the path as passed.
+// A folder chosen for a load that cannot be read: what() is Reason, a space
+// and the path as passed.
 class EFolderOpenError : public std::runtime_error {
 public:
+    static constexpr std::string_view Reason = "Cannot open folder";
     explicit EFolderOpenError(const std::string& Folder);
 };
 

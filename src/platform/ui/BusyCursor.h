@@ -30,6 +30,9 @@ public:
     // Whether this guard set the wait cursor.
     bool Shown() const { return FShown; }
 
+    // How long the run has lasted, by the guards' clock.
+    TClock::duration Elapsed() const { return Now() - FStart; }
+
     // The clock guards read, kept by the application object; empty means
     // the steady clock. A test puts in its own. Gives back the one replaced.
     using TNow = std::function<TClock::time_point()>;

@@ -1,0 +1,122 @@
+#include "platform/ui/BatchProgress.h"
+
+#include "platform/ui/ApplicationSlot.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QString>
+#include <QWidget>
+
+namespace {
+
+// The outermost run going on, if any.
+struct TCurrentRun {
+    TBatchProgress* Run = nullptr;
+};
+
+TBatchProgress* CurrentRun()
+{
+    const TCurrentRun* Slot = ApplicationSlot<TCurrentRun>();
+    return Slot ? Slot->Run : nullptr;
+}
+
+void SetCurrentRun(TBatchProgress* Run)
+{
+    if (TCurrentRun* Slot = ApplicationSlot<TCurrentRun>())
+        Slot->Run = Run;
+}
+
+} // namespace
+
+TBatchProgress::TBatchProgress(QWidget* Window, int Total) : FOuter(CurrentRun()), FWindow(Window), FTotal(Total)
+{
+    if (!FOuter)
+        SetCurrentRun(this);
+}
+
+TBatchProgress::~TBatchProgress()
+{
+    if (!FOuter)
+        SetCurrentRun(nullptr);
+    if (FDialog) {
+        // Input that came since the last look goes to the modal dialog's
+        // window stack and is dropped, not delivered after the run.
+        QCoreApplication::processEvents();
+        FDialog->hide();
+    }
+}
+
+bool TBatchProgress::Step(std::string_view Name)
+{
+    if (FOuter)
+        return FOuter->Step(Name);
+    ++FDone;
+    FBusy.Check();
+    if (FStopped)
+        return false;
+    const auto Elapsed = FBusy.Elapsed();
+    if (Elapsed < Delay || (FDialog && Elapsed - FLastEvents < Interval))
+        return true;
+    FLastEvents = Elapsed;
+    if (!FDialog)
+        Show();
+    Refresh(Name);
+    QCoreApplication::processEvents();
+    // The dialog's cancel() (its button's slot) sets wasCanceled without a signal.
+    if (FDialog && FDialog->wasCanceled())
+        FStopped = true;
+    return !FStopped;
+}
+
+bool TBatchProgress::Stopped() const
+{
+    return FOuter ? FOuter->Stopped() : FStopped;
+}
+
+const bool& TBatchProgress::StopFlag() const
+{
+    return FOuter ? FOuter->StopFlag() : FStopped;
+}
+
+int TBatchProgress::Done() const
+{
+    return FOuter ? FOuter->Done() : FDone;
+}
+
+QProgressDialog* TBatchProgress::Dialog() const
+{
+    return FOuter ? FOuter->Dialog() : FDialog.get();
+}
+
+void TBatchProgress::Show()
+{
+    if (!qApp || !FWindow)
+        return;
+    FDialog = std::make_unique<QProgressDialog>(FWindow);
+    FDialog->setWindowTitle(FWindow->windowTitle());
+    FDialog->setWindowModality(Qt::WindowModal);
+    // The delay is this object's: the dialog shows when told.
+    FDialog->setMinimumDuration(0);
+    FDialog->setAutoReset(false);
+    FDialog->setAutoClose(false);
+    // Cancel, Escape and closing the dialog all stop the run.
+    QObject::connect(FDialog.get(), &QProgressDialog::canceled, [this] { FStopped = true; });
+    QObject::connect(FDialog.get(), &QDialog::rejected, [this] { FStopped = true; });
+    FDialog->show();
+}
+
+void TBatchProgress::Refresh(std::string_view Name)
+{
+    if (!FDialog)
+        return;
+    const QString File = QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size()));
+    if (FTotal > 0 && FDone <= FTotal) {
+        FDialog->setRange(0, FTotal);
+        FDialog->setValue(FDone);
+        FDialog->setLabelText(QStringLiteral("%1 of %2 files\n%3").arg(FDone).arg(FTotal).arg(File));
+    } else {
+        // The count is not known ahead: a busy bar and the files found.
+        FDialog->setRange(0, 0);
+        FDialog->setLabelText(QStringLiteral("%1 files\n%2").arg(FDone).arg(File));
+    }
+}
