@@ -8,6 +8,7 @@
 #include "tag/Mp3Name.h"
 
 #include <exception>
+#include <sys/stat.h>
 
 TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailerWriteWatcher* Watcher)
     : FValues(Values),
@@ -66,13 +67,14 @@ TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Lis
 {
     if (!Ahead)
         return Update(Path, Listed);
-    if (Ahead->ReadError)
-        std::rethrow_exception(Ahead->ReadError);
-    // A file to write that was not opened ahead (read-only: its mode is
-    // changed for its own write alone, now; or missing then), or one that
-    // another program has changed since its work ahead, is done now as the
-    // run without the work ahead does it: read, then written.
-    if ((Ahead->Open && !Ahead->File) || (Ahead->File && !Unchanged(Path, *Ahead))) {
+    // A file whose work ahead met an error (held by another opener, another
+    // file by now, or out of descriptors), a file to write that was not
+    // opened ahead (read-only: its mode is changed for its own write alone,
+    // now; or missing then), or one that another program has changed since
+    // its work ahead, is done now as the run without the work ahead does
+    // it: read, then written, or the error thrown where it is met now.
+    if (Ahead->ReadError || Ahead->OpenError || (Ahead->Open && !Ahead->File) ||
+        (Ahead->File && !Unchanged(Path, *Ahead))) {
         Ahead.reset(); // closed untouched
         return Update(Path, Listed);
     }
@@ -100,8 +102,6 @@ TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Lis
     // is closed untouched with Ahead).
     if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
-    if (Ahead && Ahead->OpenError)
-        std::rethrow_exception(Ahead->OpenError);
     FUpdated = false;
     if (Ahead && Ahead->File)
         FTag->UpdateOpened(Path, *Ahead->File, FWatcher);
@@ -114,22 +114,55 @@ TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Lis
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
 }
 
+bool TTagUpdate::HoldsNewTag(const TFileAhead& Ahead) const
+{
+    TID3TagV1 Tag(nullptr);
+    Tag.TakeTrailer(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
+    Apply(Tag);
+    return !Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes();
+}
+
 void TTagUpdate::Prepare(TFileAhead& Ahead) const
 {
+    // Only an MP3 file's tag is read, as the update's own read does.
+    const bool Mp3 = IsMp3Name(Ahead.Path);
     try {
-        // Only an MP3 file's tag is read, as the update's own read does.
-        if (IsMp3Name(Ahead.Path))
+        // Most files: the read and the write's first open in one open,
+        // denying every other opener, then the write-open. A file that
+        // holds the new tag already is not opened for writing, nor is a
+        // read-only one (its mode is changed at its turn, for its own write).
+        mode_t Mode = 0;
+        switch (ReadListedAlone(Ahead.Path, Ahead.Listed, Mp3, Ahead.Read, Ahead.Trailer, Mode)) {
+        case TAloneOpen::NotAlone: break;
+        case TAloneOpen::NoFile:
+            // Missing: done at its turn, as without the work ahead.
+            Ahead.Open = TWriteOpen::NoFile;
+            return;
+        case TAloneOpen::Opened:
+            if (HoldsNewTag(Ahead))
+                return;
+            else if ((Mode & S_IWUSR) == 0)
+                Ahead.Open = TWriteOpen::ReadOnly;
+            else
+                Ahead.Open = OpenListedWriteAlone(Ahead.Path, Ahead.Listed, Mode, Ahead.File);
+            return;
+        }
+    } catch (...) {
+        Ahead.OpenError = std::current_exception();
+        return;
+    }
+    // A file another opener holds, or that cannot be opened so: the read
+    // and the opens one after another, as the update makes them, which
+    // stop with the error where the update stops.
+    try {
+        if (Mp3)
             Ahead.Read = ReadListedTrailer(Ahead.Path, Ahead.Listed, Ahead.Trailer);
     } catch (...) {
         Ahead.ReadError = std::current_exception();
         return;
     }
     try {
-        // A file that holds the new tag already is not opened for writing.
-        TID3TagV1 Tag(nullptr);
-        Tag.TakeTrailer(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
-        Apply(Tag);
-        if (!Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes())
+        if (HoldsNewTag(Ahead))
             return;
         Ahead.Open = OpenListedForWrite(Ahead.Path, Ahead.Listed, Ahead.File);
     } catch (...) {

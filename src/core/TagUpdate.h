@@ -48,9 +48,9 @@ public:
     // The same update with the work Prepare did ahead for the file: its read
     // and, where it was to be written, its opens. What the file and the
     // caller see is what Update(Path, Listed) gives at this moment: the tag
-    // is taken as it was read ahead, a file error found ahead is thrown
-    // now, and a file to write that was not opened ahead (read-only,
-    // missing then), or that changed since, is done as Update does it.
+    // is taken as it was read ahead, and a file whose work ahead met an
+    // error, a file to write that was not opened ahead (read-only, missing
+    // then), or one that changed since, is done as Update does it.
     // Null Ahead: Update(Path, Listed).
     TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed, std::unique_ptr<TFileAhead> Ahead);
     // Does ahead, on any thread, what Update does before it writes: reads
@@ -63,6 +63,8 @@ private:
     std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
     // Sets the values into a tag that holds the file's own.
     void Apply(TID3TagV1& Tag) const;
+    // Whether the file read ahead holds the new tag already.
+    bool HoldsNewTag(const TFileAhead& Ahead) const;
     // Whether the file opened ahead is still as its work ahead found it.
     static bool Unchanged(const std::string& Path, TFileAhead& Ahead);
     // Writes the tag FTag holds, unless the file holds it already.

@@ -16,9 +16,10 @@
 
 // What was done for one file of an update run ahead of its turn, on a pool
 // thread: the read of its tag and, when it is to be written, the write's
-// opens. Each step stops at the first error, which is kept for the file's
-// turn. A file opened here and never written is closed untouched when this
-// goes.
+// opens. Each step stops at the first error, which is kept: the file is
+// then done again at its turn, as without the work ahead, and meets the
+// error there if it is still there. A file opened here and never written is
+// closed untouched when this goes.
 struct TFileAhead {
     std::string Path;
     TFileIdentity Listed;
@@ -62,8 +63,11 @@ public:
     // out (the file is then done as without this).
     std::unique_ptr<TFileAhead> Take(const std::string& Path, const TFileIdentity& Listed);
 
-    // How far ahead of the file whose turn it is files are handed out.
-    static constexpr std::size_t Lead = 64;
+    // How far ahead of the file whose turn it is files are handed out (the
+    // pool's queue holds 256): on a cold disk the run waits for the one
+    // slow file among many in flight, so the more the better; each holds a
+    // descriptor until its turn.
+    static constexpr std::size_t Lead = 256;
 
 private:
     struct TSlot {

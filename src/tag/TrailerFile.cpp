@@ -171,6 +171,37 @@ TWriteOpen OpenListedForWrite(const std::string& Path, const TFileIdentity& List
     return TWriteOpen::Opened;
 }
 
+TAloneOpen ReadListedAlone(const std::string& Path, const TFileIdentity& Listed, bool ReadTail, TTrailerRead& Read,
+                           TTrailerBytes& Trailer, mode_t& Mode)
+{
+    Read = TTrailerRead::NoFile;
+    std::optional<TFileStream> file;
+    try {
+        file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
+    } catch (const EFOpenError&) {
+        return TAloneOpen::NotAlone;
+    }
+    if (!file)
+        return TAloneOpen::NoFile;
+    if (file->Identity() != Listed)
+        return TAloneOpen::NotAlone;
+    Mode = file->Mode();
+    if (ReadTail)
+        Read = ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+    return TAloneOpen::Opened;
+}
+
+TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Listed, mode_t Mode,
+                                std::optional<TOpenedForWrite>& Opened)
+{
+    Opened.reset();
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
+    if (!file || file->Identity() != Listed)
+        throw EFOpenError(Path);
+    Opened.emplace(TOpenedForWrite{std::move(*file), Mode});
+    return TWriteOpen::Opened;
+}
+
 bool StillAsOpened(const TOpenedForWrite& Opened)
 {
     struct stat st;

@@ -82,6 +82,23 @@ enum class TWriteOpen {
 TWriteOpen OpenListedForWrite(const std::string& Path, const TFileIdentity& Listed,
                               std::optional<TOpenedForWrite>& Opened);
 
+// The read of the tag and the write's first open in one, ahead of the
+// update's turn: the file opened denying every other opener, its identity
+// checked, its last 128 bytes read when ReadTail (else Read stays NoFile),
+// its mode noted, and closed again. NotAlone, with nothing read, when it
+// cannot be opened so (another opener holds it, it cannot be opened, or it
+// is another file than the one listed): the caller then makes the read and
+// the opens one after another, which give that error where the update
+// gives it.
+enum class TAloneOpen { NoFile, Opened, NotAlone };
+TAloneOpen ReadListedAlone(const std::string& Path, const TFileIdentity& Listed, bool ReadTail, TTrailerRead& Read,
+                           TTrailerBytes& Trailer, mode_t& Mode);
+
+// The write-open alone, after ReadListedAlone found the file writable for
+// its owner with Mode: it must reach the listed file, else EFOpenError.
+TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Listed, mode_t Mode,
+                                std::optional<TOpenedForWrite>& Opened);
+
 // Whether a file opened by OpenListedForWrite still has the length and mode
 // its open found (another program that takes no lock may have changed them
 // since).

@@ -90,6 +90,35 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenedAhead,
                                            TOpenCase{"another_file_now", 0644, false, true, TWriteOpen::NoFile, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The read and the write's first open in one: only a file no one else
+// holds, and only the file listed; otherwise nothing is read and the caller
+// goes the long way, which stops with the error where the update stops.
+TEST(OpenedAhead, TheReadAloneTakesOnlyTheListedFileNoOneHolds)
+{
+    fixture::TempDir Dir;
+    const std::string Path = fixture::WriteMp3(Dir / "a.mp3", 300, Own());
+    const TFileIdentity Listed = IdentityOf(Path);
+    ASSERT_EQ(::chmod(Path.c_str(), 0440), 0);
+    TTrailerRead Read = TTrailerRead::Read;
+    TTrailerBytes Trailer{};
+    mode_t Mode = 0;
+    EXPECT_EQ(ReadListedAlone(Path, Listed, true, Read, Trailer, Mode), TAloneOpen::Opened);
+    EXPECT_EQ(Read, TTrailerRead::Read);
+    EXPECT_EQ(std::string(Trailer.data(), Trailer.size()), fixture::LastTrailer(Path));
+    EXPECT_EQ(Mode, 0440);
+    EXPECT_NO_THROW(TFileStream(Path, TFileAccess::Read, TFileShare::DenyAll)) << "left open or locked";
+    // Its tag is not read for a name that is not an MP3 file's.
+    EXPECT_EQ(ReadListedAlone(Path, Listed, false, Read, Trailer, Mode), TAloneOpen::Opened);
+    EXPECT_EQ(Read, TTrailerRead::NoFile);
+    {
+        const TFileStream Reader(Path, TFileAccess::Read, TFileShare::DenyWrite);
+        EXPECT_EQ(ReadListedAlone(Path, Listed, true, Read, Trailer, Mode), TAloneOpen::NotAlone);
+    }
+    EXPECT_EQ(ReadListedAlone(Path, TFileIdentity{}, true, Read, Trailer, Mode), TAloneOpen::NotAlone);
+    EXPECT_EQ(ReadListedAlone(Dir / "missing.mp3", Listed, true, Read, Trailer, Mode), TAloneOpen::NoFile);
+    EXPECT_EQ(ModeOf(Path), 0440);
+}
+
 TEST(OpenedAhead, TheWriteIntoTheFileOpenedAheadWritesWhatUpdateFileWrites)
 {
     fixture::TempDir Dir;
