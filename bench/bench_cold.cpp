@@ -425,7 +425,7 @@ void Update(benchmark::State& State, TColdBench& Bench, bool Prefetch, TCache Ca
         State, Bench,
         [&] {
             title = "Cold update " + std::to_string(::getpid()) + "." + std::to_string(Bench.NextPass());
-            Bench.Updating(Prefetch).lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
+            Bench.Updating(Prefetch).SetTagValue(TPropertyRow::Title, title);
         },
         [&]() -> std::string {
             TfrmMain& form = Bench.Updating(Prefetch);

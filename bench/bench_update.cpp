@@ -111,8 +111,8 @@ std::unique_ptr<TfrmMain> MakeWindow(const std::vector<std::string>& Paths, bool
     form->lvFilesClick(form->lvFiles); // reads the first selected file once
     if (form->lvTag->Count() != PropertyRowCount)
         throw std::runtime_error("the property list shows no tag");
-    form->lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, "A Benchmark Title");
-    form->lvTag->SetSubItem(RowIndex(TPropertyRow::Artist), 0, "Benchmark Band");
+    form->SetTagValue(TPropertyRow::Title, "A Benchmark Title");
+    form->SetTagValue(TPropertyRow::Artist, "Benchmark Band");
     return form;
 }
 
@@ -128,7 +128,7 @@ std::string PassTitle()
 void Update(benchmark::State& State, TfrmMain& Form, const TBenchFiles& Files, const std::string& LastPath, int& Boxes)
 {
     const std::string title = PassTitle();
-    Form.lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, title);
+    Form.SetTagValue(TPropertyRow::Title, title);
     Files.Settle();
     const int before = Boxes;
     try {

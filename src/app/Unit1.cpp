@@ -195,6 +195,7 @@ void TfrmMain::ConnectEvents()
     lvTag->OnMouseMove = [this](TListView* Sender, Qt::KeyboardModifiers Shift, int X, int Y) {
         lvTagMouseMove(Sender, Shift, X, Y);
     };
+    lvTag->SetSubItemSource([this](int Item, int Index) { return Index == 0 ? ShownTagValue(Item) : nullptr; });
     lvTag->OnDrawItem = [this](TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State) {
         lvTagDrawItem(Sender, Item, Rect, State);
     };

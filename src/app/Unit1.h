@@ -10,6 +10,7 @@
 
 #include "core/JournalHistory.h"
 #include "core/FileEntries.h"
+#include "core/PropertyRows.h"
 #include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
 #include "platform/ui/Form.h"
@@ -122,9 +123,15 @@ public:
     // others; one message at the end names them with the reason.
     void OpenCommandLineFiles(const std::vector<std::string>& Files, const std::optional<std::string>& CurrentFolder);
 
-    // The property list.
+    // The property list. The seven values of the shown tag are the window's
+    // data (TagValues(), none while no tag is shown): lvTag shows them, its
+    // in-place editors write into them, and the update takes them from there.
     void idtTagLoad(TComponent* Sender);
-    void AddProperty(std::string_view Name, std::string_view Value);
+    const std::optional<TPropertyValues>& TagValues() const { return FTagValues; }
+    // Shows Values in the property list's seven rows; with none it is empty.
+    void ShowTagValues(std::optional<TPropertyValues> Values);
+    // Sets the value of one row; nothing while no tag is shown.
+    void SetTagValue(TPropertyRow Row, std::string Value);
     void lvTagDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State);
 
     // The character set of tag text: shown, typed and written in it by the
@@ -171,8 +178,6 @@ public:
     void miRedoUpdateClick(TMenuItem* Sender);
     void TakeBackUpdate(TTakeBackWay Way);
 
-    // Whether the last UpdateFile of the update reached its write.
-    bool FTagUpdated = false;
     // The in-place editor now shown (edText or cbGenre), or none.
     QWidget* FEditor = nullptr;
     // Warms the page cache for the files a batch (a playlist, a drop, the
@@ -184,7 +189,12 @@ public:
 private:
     // What each entry of the file list was listed from, in list order.
     TFileEntries FEntries;
+    // The values the property list shows.
+    std::optional<TPropertyValues> FTagValues;
     TCharSet FTagCharSet;
+
+    // The shown value of a property list row, or none.
+    const std::string* ShownTagValue(int Row) const;
 
     // Window creation, step by step.
     void CreateControls();

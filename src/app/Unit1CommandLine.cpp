@@ -40,8 +40,8 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                 switch (Plan.Load) {
                 case TArgumentLoad::Skip: break;
                 case TArgumentLoad::File:
-                    AddFileEntry(Tag, Plan.Path);
-                    Progress.Step(Plan.Path);
+                    if (Progress.Next(Plan.Path))
+                        AddFileEntry(Tag, Plan.Path);
                     break;
                 case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;
                 case TArgumentLoad::PLSPlaylist: LoadPLSPlaylist(Plan.Path); break;

@@ -44,10 +44,8 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     // Stopped by the user, the walk ends: the entries listed stay, the files
     // found but not listed yet are not read.
     const auto List = [&](std::string File) {
-        if (Progress.Stopped())
-            return;
-        AddFileEntry(Tag, std::move(File));
-        Progress.Step(EntryPath(FEntries.Count() - 1));
+        if (Progress.Next(File))
+            AddFileEntry(Tag, std::move(File));
     };
     std::vector<std::string> Files;
     while (!Progress.Stopped() && Walk.Next(Files))

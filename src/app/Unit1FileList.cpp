@@ -123,11 +123,10 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
     TListUpdate Batch(*lvFiles);
     ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
         // Stopped by the user: the names after are skipped unread.
-        if (Name.empty() || Progress.Stopped())
+        if (Name.empty() || !Progress.Next(Name))
             return; // nothing the desktop could name
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
         AddFileEntry(Tag, Name);
-        Progress.Step(Name);
     });
 }

@@ -56,8 +56,8 @@ void TfrmMain::lvTagDblClick(TListView*)
     const int Row = lvTag->Selected();
     if (Row < 0)
         return;
-    const std::vector<std::string>& SubItems = lvTag->SubItems(Row);
-    const std::string Value = SubItems.empty() ? std::string() : SubItems.front();
+    const std::string* Shown = ShownTagValue(Row);
+    const std::string Value = Shown ? *Shown : std::string();
 
     QWidget* Editor = nullptr;
     if (Row == RowIndex(TPropertyRow::Genre)) {
@@ -119,9 +119,9 @@ void TfrmMain::CommitEditor()
     if (!FEditor)
         return;
     // The text goes into the row selected now; with none it is dropped.
-    if (const int Row = lvTag->Selected(); Row >= 0) {
+    if (const int Row = lvTag->Selected(); Row >= 0 && Row < PropertyRowCount) {
         const std::string Text = FEditor == edText ? edText->Text() : cbGenre->Text();
-        lvTag->SetSubItem(Row, 0, Trim(Text));
+        SetTagValue(static_cast<TPropertyRow>(Row), Trim(Text));
     }
     CloseEditor();
 }

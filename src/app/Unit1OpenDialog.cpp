@@ -56,10 +56,8 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
         TListUpdate Batch(*lvFiles);
         ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) {
             // Stopped by the user: the files after are skipped unread.
-            if (Progress.Stopped())
-                return;
-            AddFileEntry(Tag, File);
-            Progress.Step(File);
+            if (Progress.Next(File))
+                AddFileEntry(Tag, File);
         });
         break;
     }

@@ -15,12 +15,8 @@ void TfrmMain::LoadM3UPlaylist(const std::string& PlaylistPath)
     const TM3UPlaylist Playlist(PlaylistPath);
     TBatchProgress Progress(this);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile(
-        [&](TFileEntry Entry) {
-            AddEntry(std::move(Entry));
-            Progress.Step(FEntries.At(FEntries.Count() - 1).Path);
-        },
-        FPrefetch.get(), &Progress.StopFlag());
+    Playlist.ForEachFile([&](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get(),
+                         [&](const std::string& Path) { return Progress.Next(Path); });
 }
 
 void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
@@ -28,10 +24,6 @@ void TfrmMain::LoadPLSPlaylist(const std::string& PlaylistPath)
     const TPLSPlaylist Playlist(PlaylistPath);
     TBatchProgress Progress(this);
     TListUpdate Batch(*lvFiles);
-    Playlist.ForEachFile(
-        [&](TFileEntry Entry) {
-            AddEntry(std::move(Entry));
-            Progress.Step(FEntries.At(FEntries.Count() - 1).Path);
-        },
-        FPrefetch.get(), &Progress.StopFlag());
+    Playlist.ForEachFile([&](TFileEntry Entry) { AddEntry(std::move(Entry)); }, FPrefetch.get(),
+                         [&](const std::string& Path) { return Progress.Next(Path); });
 }

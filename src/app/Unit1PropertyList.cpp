@@ -10,23 +10,23 @@
 #include "tag/Genres.h"
 #include "tag/ID3TagV1.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 void TfrmMain::idtTagLoad(TComponent*)
 {
-    // The property list itself is not batched: it holds seven rows at most.
-    lvTag->Clear();
     {
         TListUpdate Batch(*lvFiles);
+        std::optional<TPropertyValues> Values;
         if (!idtTag->IsEmpty()) {
-            TPropertyValues Values = PropertyValues(*idtTag);
+            Values = PropertyValues(*idtTag);
             // "N/A" is shown as the genre list's own first item.
-            std::string& Genre = Values[static_cast<std::size_t>(TPropertyRow::Genre)];
+            std::string& Genre = (*Values)[static_cast<std::size_t>(TPropertyRow::Genre)];
             if (Genre == GenreNone)
                 Genre = cbGenre->Item(0);
-            for (int Row = 0; Row < PropertyRowCount; ++Row)
-                AddProperty(PropertyCaptions[static_cast<std::size_t>(Row)], Values[static_cast<std::size_t>(Row)]);
         }
+        ShowTagValues(std::move(Values));
         // "Artist - Title", or the file name when the file had no tag.
         if (const int First = lvFiles->Selected(); First >= 0)
             SetEntryCaption(First, FileCaption(*idtTag, EntryPath(First)));
@@ -34,9 +34,32 @@ void TfrmMain::idtTagLoad(TComponent*)
     imgUpdate->SetEnabled(true);
 }
 
-void TfrmMain::AddProperty(std::string_view Name, std::string_view Value)
+void TfrmMain::ShowTagValues(std::optional<TPropertyValues> Values)
 {
-    lvTag->AddItem(std::string(Name), {std::string(Value)});
+    // The property list itself is not batched: it holds seven rows at most.
+    lvTag->Clear();
+    FTagValues = std::move(Values);
+    if (FTagValues)
+        for (const std::string_view Caption : PropertyCaptions)
+            lvTag->AddItem(std::string(Caption));
+}
+
+void TfrmMain::SetTagValue(TPropertyRow Row, std::string Value)
+{
+    if (!FTagValues)
+        return;
+    std::string& Shown = (*FTagValues)[static_cast<std::size_t>(Row)];
+    if (Shown == Value)
+        return;
+    Shown = std::move(Value);
+    lvTag->SubItemChanged(RowIndex(Row));
+}
+
+const std::string* TfrmMain::ShownTagValue(int Row) const
+{
+    if (!FTagValues || Row < 0 || Row >= PropertyRowCount)
+        return nullptr;
+    return &(*FTagValues)[static_cast<std::size_t>(Row)];
 }
 
 void TfrmMain::lvTagDrawItem(TListView* Sender, int Item, const QRect& Rect, TOwnerDrawState State)

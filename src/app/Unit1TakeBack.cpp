@@ -5,14 +5,16 @@
 
 #include "core/FileCaption.h"
 #include "core/TakeBack.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/BatchProgress.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "tag/ID3TagV1.h"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -59,9 +61,14 @@ void TfrmMain::TakeBackUpdate(TTakeBackWay Way)
 {
     TTakeBackResult Result;
     {
-        TBusyCursor Busy;
+        // A long run shows its progress and can be stopped; the files put
+        // back (or written again) so far stay so.
+        TBatchProgress Progress(this);
         if (const std::optional<TJournalFolder> Folder = TJournalFolder::Open(false))
-            Result = TakeBack(*Folder, Way);
+            Result = TakeBack(*Folder, Way, [&Progress](std::size_t, std::size_t Total, const std::string& Path) {
+                Progress.SetTotal(static_cast<int>(Total));
+                return Progress.Next(Path);
+            });
         // The captions of the listed files that changed.
         const std::unordered_set<std::string_view> Changed(Result.DonePaths.begin(), Result.DonePaths.end());
         if (!Changed.empty()) {

@@ -8,17 +8,13 @@
 
 #include <ranges>
 #include <string>
+#include <string_view>
 
 void TfrmMain::btnSaveFileClick(TImage*)
 {
-    // Without its seven rows the property list holds no tag to write.
-    if (lvTag->Count() != PropertyRowCount)
+    // Without a tag shown the property list holds none to write.
+    if (!FTagValues)
         return;
-    TPropertyValues Values;
-    for (int Row = 0; Row < PropertyRowCount; ++Row) {
-        const std::vector<std::string>& SubItems = lvTag->SubItems(Row);
-        Values[static_cast<std::size_t>(Row)] = SubItems.empty() ? std::string() : SubItems.front();
-    }
 
     // Each file is recorded in the undo journal before it is written; a
     // journal that cannot be written stops the run before that file.
@@ -30,14 +26,19 @@ void TfrmMain::btnSaveFileClick(TImage*)
     auto Selected = std::views::iota(0, lvFiles->Count()) |
         std::views::filter([this](int Item) { return lvFiles->IsSelected(Item); });
     UpdateFiles(
-        Values, Selected, [this](int Item) -> const TFileEntry& { return FEntries.At(Item); },
+        *FTagValues, Selected, [this](int Item) -> const TFileEntry& { return FEntries.At(Item); },
         [this, &Progress](int Item, const std::string& Path, const TFileUpdate& Result) {
-            FTagUpdated = Result.Outcome == TUpdateOutcome::Updated;
-            if (FTagUpdated)
+            if (Result.Outcome == TUpdateOutcome::Updated)
                 SetEntryCaption(Item, Result.Caption);
             else
                 ShowInformation("Unable to update ID3 Tag in " + Path);
-            return Progress.Step(Path);
+            // The dialog names the file updated next.
+            return Progress.Step([this, Item]() -> std::string_view {
+                for (int Next = Item + 1; Next < lvFiles->Count(); ++Next)
+                    if (lvFiles->IsSelected(Next))
+                        return EntryPath(Next);
+                return EntryPath(Item);
+            });
         },
         FPrefetch.get(), FTagCharSet, &Journal);
     Journal.Finish();
@@ -48,7 +49,6 @@ void TfrmMain::btnSaveFileClick(TImage*)
                         " files.");
 }
 
-void TfrmMain::idtTagUpdate(TComponent*)
-{
-    FTagUpdated = true;
-}
+// idtTag only reads, so this never runs: the update writes through a tag
+// component of its own and takes what each write came to from its results.
+void TfrmMain::idtTagUpdate(TComponent*) {}

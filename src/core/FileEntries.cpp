@@ -36,10 +36,11 @@ void TFileEntries::Clear()
 
 TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path)
 {
+    // Cleared first, so that a file without a tag shows its name.
+    Tag.Clear();
+    const TTrailerRead Read = Tag.ReadFrom(Path);
+    const TFileIdentity Identity = Read == TTrailerRead::NoFile ? IdentityOf(Path) : Tag.LoadedFile();
     // The caption first: the path then moves into the entry.
-    std::string Caption = ReadFileCaption(Tag, Path);
-    TFileIdentity Identity = Tag.LoadedFile();
-    if (Identity == TFileIdentity{})
-        Identity = IdentityOf(Path);
+    std::string Caption = FileCaption(Tag, Path);
     return {std::move(Path), Identity, std::move(Caption)};
 }

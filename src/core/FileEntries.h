@@ -30,9 +30,9 @@ private:
     std::vector<TFileEntry> FEntries;
 };
 
-// The entry of a file listed by name: its tag read into Tag (cleared first)
-// gives the caption, and the read gives the identity. A name that is not
-// read (not named ".mp3", or no regular file) is looked up once for it; a
-// name that leads nowhere keeps the identity of no file. Throws EFOpenError
-// for a file that exists but cannot be opened.
+// The entry of a file listed by name: its tag read into Tag (cleared first,
+// no event fired) gives the caption, and the read gives the identity. A name
+// that is not read (not named ".mp3", or no regular file) is looked up once
+// for it; a name that leads nowhere keeps the identity of no file. Throws
+// EFOpenError for a file that exists but cannot be opened.
 TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path);

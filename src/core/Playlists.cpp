@@ -26,20 +26,18 @@ constexpr std::string_view PlsSection = "playlist";
 // The entries of one playlist, checked and read through one temporary tag
 // component.
 //
-// The tag component's own open tells whether the file exists: it reads, and
-// fires OnLoad, exactly for an existing regular file, and throws for one that
-// cannot be opened. That saves a stat for every entry of a long playlist. The
-// open does not go through a link at the name's end: a link is read through
-// a second component only when it leads to an MP3 file, which costs nothing
+// The tag component's own read tells whether the file exists: it reads (gives
+// anything but NoFile) exactly for an existing regular file, and throws for
+// one that cannot be opened. That saves a stat for every entry of a long
+// playlist. The read does not go through a link at the name's end: a link is
+// read again, followed, only when it leads to an MP3 file, which costs nothing
 // for the names that are no links.
 class TPlaylistEntries {
 public:
-    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop)
-        : FPlaylistPath(PlaylistPath), FList(List), FStop(Stop), FTag(nullptr), FLinkTag(nullptr), FAhead(Prefetch)
+    TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch,
+                     const TReadNext& Next)
+        : FPlaylistPath(PlaylistPath), FList(List), FNext(Next), FTag(nullptr), FAhead(Prefetch)
     {
-        FTag.OnLoad = [this](TComponent*) { FRead = true; };
-        FTag.LoadLastLink = TLastLink::Refused;
-        FLinkTag.OnLoad = FTag.OnLoad;
     }
 
     // Resolves the entry and hands on the file it names when that is an MP3
@@ -58,9 +56,10 @@ public:
         FAhead.Push(std::move(*Resolved), [this](const std::string& Path) { Read(Path); });
     }
 
-    // Hands on the files of the entries still held ahead.
-    bool Stopped() const { return FStop && *FStop; }
+    // Whether the caller's TReadNext said stop.
+    bool Stopped() const { return FStopped; }
 
+    // Hands on the files of the entries still held ahead.
     void Finish()
     {
         FAhead.Flush([this](const std::string& Path) { Read(Path); });
@@ -69,28 +68,28 @@ public:
 private:
     void Read(const std::string& Path)
     {
-        if (Stopped())
+        if (FStopped || (FNext && !FNext(Path))) {
+            FStopped = true;
             return;
-        FRead = false;
-        const TID3TagV1* Reader = &FTag;
-        std::string Caption = ReadFileCaption(FTag, Path);
-        if (!FRead) {
+        }
+        // Cleared first, so that a file without a tag shows its name.
+        FTag.Clear();
+        TTrailerRead Read = FTag.ReadFrom(Path, TLastLink::Refused);
+        if (Read == TTrailerRead::NoFile) {
             // No file, or a link: followed only when it leads to an MP3 file.
             if (!LinkLeadsToMp3File(AT_FDCWD, Path))
                 return;
-            Reader = &FLinkTag;
-            Caption = ReadFileCaption(FLinkTag, Path);
+            Read = FTag.ReadFrom(Path, TLastLink::Followed);
         }
-        if (FRead)
-            FList(TFileEntry{Path, Reader->LoadedFile(), std::move(Caption)});
+        if (Read != TTrailerRead::NoFile)
+            FList(TFileEntry{Path, FTag.LoadedFile(), FileCaption(FTag, Path)});
     }
 
     const std::string& FPlaylistPath;
     const TListFile& FList;
-    const bool* FStop;  // the caller's stop flag, or null
-    TID3TagV1 FTag;     // reads names that are no links
-    TID3TagV1 FLinkTag; // reads through a link
-    bool FRead = false;
+    const TReadNext& FNext; // told of each file before its read; may be empty
+    bool FStopped = false;  // FNext said stop
+    TID3TagV1 FTag;
     TPrefetchWindow FAhead;
 };
 
@@ -98,9 +97,9 @@ private:
 
 TM3UPlaylist::TM3UPlaylist(std::string Path) : FPath(std::move(Path)), FText(LoadTextFile(FPath)) {}
 
-void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
+void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const TReadNext& Next) const
 {
-    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
+    TPlaylistEntries Entries(FPath, List, Prefetch, Next);
     for (const std::string_view Entry : TM3UEntries(FText)) {
         if (Entries.Stopped())
             return;
@@ -111,7 +110,7 @@ void TM3UPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, c
 
 TPLSPlaylist::TPLSPlaylist(std::string Path) : FPath(std::move(Path)), FIni(FPath) {}
 
-void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const bool* Stop) const
+void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, const TReadNext& Next) const
 {
     // The section's key lines are walked, never indexed, so that the read
     // costs the file's size and little more.
@@ -122,7 +121,7 @@ void TPLSPlaylist::ForEachFile(const TListFile& List, TTailPrefetch* Prefetch, c
 
     // The entries File1 to File<Count>, in that order. Network entries are
     // taken as they are, as in M3U playlists.
-    TPlaylistEntries Entries(FPath, List, Prefetch, Stop);
+    TPlaylistEntries Entries(FPath, List, Prefetch, Next);
     ForEachPlsEntry(Lines, Count, [&](std::string_view Entry) {
         if (!Entry.empty() && !Entries.Stopped())
             Entries.AddIfExists(Entry);

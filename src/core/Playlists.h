@@ -24,18 +24,21 @@ class TTailPrefetch;
 // the tails in memory. The reads, their order and what they hand on are the
 // same with the pool and without it.
 //
-// Given a stop flag, the read ends once the flag is set: no more entries are
-// read nor handed on, and those handed on before stay the caller's.
+// Given a TReadNext, it is told the path of each file before the file is
+// read; when it gives false, the read ends there: that file and the entries
+// after it are neither read nor handed on, and those handed on before stay
+// the caller's.
 //
 // Each file comes as its entry: path, the identity of the file read, caption.
 using TListFile = std::function<void(TFileEntry Entry)>;
+using TReadNext = std::function<bool(const std::string& Path)>;
 
 // An M3U or M3U8 playlist, read whole when it is made: a playlist that is
 // missing or cannot be opened throws before any file is handed on.
 class TM3UPlaylist {
 public:
     explicit TM3UPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const bool* Stop = nullptr) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const TReadNext& Next = {}) const;
 
 private:
     std::string FPath;
@@ -47,7 +50,7 @@ private:
 class TPLSPlaylist {
 public:
     explicit TPLSPlaylist(std::string Path);
-    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const bool* Stop = nullptr) const;
+    void ForEachFile(const TListFile& List, TTailPrefetch* Prefetch = nullptr, const TReadNext& Next = {}) const;
 
 private:
     std::string FPath;

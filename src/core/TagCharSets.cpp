@@ -1,26 +1,13 @@
 #include "core/TagCharSets.h"
 
 #include "core/FileCaption.h"
-
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool SameName(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
+#include "platform/system/AsciiCase.h"
 
 std::optional<TCharSet> TagCharSetByName(std::string_view Name)
 {
     for (const TTagCharSet& Set : TagCharSets)
         for (const std::string_view Known : Set.Names)
-            if (!Known.empty() && SameName(Known, Name))
+            if (!Known.empty() && SameTextAscii(Known, Name))
                 return Set.CharSet;
     return std::nullopt;
 }

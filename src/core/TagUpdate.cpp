@@ -10,9 +10,29 @@
 #include <exception>
 #include <sys/stat.h>
 
+namespace {
+
+// The text of a row for a field of Max bytes: cut at a character boundary.
+std::string_view Fit(const TPropertyValues& Values, TPropertyRow Row, TCharSet CharSet, std::size_t Max)
+{
+    // Where the tag's own cut (trimmed, then Max bytes) falls between two
+    // characters, the text goes as it is, for the tag to cut.
+    const std::string& Text = RowValue(Values, Row);
+    const std::string_view Trimmed = TrimView(Text);
+    const std::size_t End = CharBoundaryBefore(CharSet, Trimmed, Max);
+    return End == Trimmed.size() || End == Max ? std::string_view(Text) : Trimmed.substr(0, End);
+}
+
+} // namespace
+
 TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailerWriteWatcher* Watcher)
     : FValues(Values),
-      FCharSet(CharSet),
+      // Cut once for the whole run: every file gets the same texts.
+      FTitle(Fit(FValues, TPropertyRow::Title, CharSet, TID3TagV1::TextSize)),
+      FArtist(Fit(FValues, TPropertyRow::Artist, CharSet, TID3TagV1::TextSize)),
+      FAlbum(Fit(FValues, TPropertyRow::Album, CharSet, TID3TagV1::TextSize)),
+      FComment(Fit(FValues, TPropertyRow::Comment, CharSet, TID3TagV1::TextSize)),
+      FShortComment(Fit(FValues, TPropertyRow::Comment, CharSet, TID3TagV1::ShortCommentSize)),
       // The writers refuse a year outside 0 to 9999 and a track number
       // outside 0 to 255: the file then keeps its own.
       FYear(StrToIntDef(RowValue(Values, TPropertyRow::Year), 0)),
@@ -21,25 +41,9 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailer
       FTag(std::make_unique<TID3TagV1>(nullptr)),
       FWatcher(Watcher)
 {
-    FTag->OnUpdate = [this](TComponent*) { FUpdated = true; };
-    FTitle = Fit(TPropertyRow::Title, TID3TagV1::TextSize);
-    FArtist = Fit(TPropertyRow::Artist, TID3TagV1::TextSize);
-    FAlbum = Fit(TPropertyRow::Album, TID3TagV1::TextSize);
-    FComment = Fit(TPropertyRow::Comment, TID3TagV1::TextSize);
-    FShortComment = Fit(TPropertyRow::Comment, TID3TagV1::ShortCommentSize);
 }
 
 TTagUpdate::~TTagUpdate() = default;
-
-std::string_view TTagUpdate::Fit(TPropertyRow Row, std::size_t Max) const
-{
-    // Where the tag's own cut (trimmed, then Max bytes) falls between two
-    // characters, the text goes as it is, for the tag to cut.
-    const std::string& Text = RowValue(FValues, Row);
-    const std::string_view Trimmed = TrimView(Text);
-    const std::size_t End = CharBoundaryBefore(FCharSet, Trimmed, Max);
-    return End == Trimmed.size() || End == Max ? std::string_view(Text) : Trimmed.substr(0, End);
-}
 
 void TTagUpdate::Apply(TID3TagV1& Tag) const
 {
@@ -58,7 +62,7 @@ void TTagUpdate::Apply(TID3TagV1& Tag) const
 
 TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
-    FTag->LoadFromFile(Path, Listed);
+    FTag->ReadFrom(Path, Listed);
     Apply(*FTag);
     return Finish(Path, Listed, nullptr);
 }
@@ -78,7 +82,7 @@ TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Lis
         Ahead.reset(); // closed untouched
         return Update(Path, Listed);
     }
-    FTag->TakeTrailer(Path, Listed, Ahead->Read, Ahead->Trailer);
+    FTag->TakeRead(Path, Listed, Ahead->Read, Ahead->Trailer);
     Apply(*FTag);
     return Finish(Path, Listed, Ahead.get());
 }
@@ -102,14 +106,9 @@ TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Lis
     // is closed untouched with Ahead).
     if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
-    FUpdated = false;
-    if (Ahead && Ahead->File)
-        FTag->UpdateOpened(Path, *Ahead->File, FWatcher);
-    else if (FWatcher)
-        FTag->UpdateFile(Path, Listed, *FWatcher);
-    else
-        FTag->UpdateFile(Path, Listed);
-    if (!FUpdated)
+    const TTrailerWrite Written = Ahead && Ahead->File ? FTag->WriteOpened(Path, *Ahead->File, FWatcher)
+                                                       : FTag->WriteInto(Path, Listed, FWatcher);
+    if (Written != TTrailerWrite::Written)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
 }
@@ -117,7 +116,7 @@ TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Lis
 bool TTagUpdate::HoldsNewTag(const TFileAhead& Ahead) const
 {
     TID3TagV1 Tag(nullptr);
-    Tag.TakeTrailer(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
+    Tag.TakeRead(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
     Apply(Tag);
     return !Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes();
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -59,8 +60,6 @@ public:
     void Prepare(TFileAhead& Ahead) const;
 
 private:
-    // The text of a row for a field of Max bytes: cut at a character boundary.
-    std::string_view Fit(TPropertyRow Row, std::size_t Max) const;
     // Sets the values into a tag that holds the file's own.
     void Apply(TID3TagV1& Tag) const;
     // Whether the file read ahead holds the new tag already.
@@ -71,15 +70,18 @@ private:
     TFileUpdate Finish(const std::string& Path, const TFileIdentity& Listed, TFileAhead* Ahead);
 
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
-    TCharSet FCharSet;
+    // The texts of FValues cut to their fields at a character boundary; the
+    // comment both for a file without a track number and for one with.
+    std::string_view FTitle;
+    std::string_view FArtist;
+    std::string_view FAlbum;
+    std::string_view FComment;
+    std::string_view FShortComment;
     int FYear;
     int FTrack;
     int FGenre;
-    // The texts as they go into the fields, cut once for the run.
-    std::string_view FTitle, FArtist, FAlbum, FComment, FShortComment;
     std::unique_ptr<TID3TagV1> FTag;
     TTrailerWriteWatcher* FWatcher;
-    bool FUpdated = false;
 };
 
 // The update run: for each item in turn, the file of the entry EntryOf(Item)

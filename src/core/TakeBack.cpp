@@ -200,7 +200,7 @@ TFileTakeBack TakeBackFile(const TJournaledFile& File, TTakeBackWay Way, std::st
     return TakeBackOnce(File, Way, Reason, modeFixed);
 }
 
-TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
+TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const TTakeBackNext& Next)
 {
     TTakeBackResult result;
     const std::optional<TRunState> next = NextToTakeBack(RunStates(Folder), Way);
@@ -220,8 +220,18 @@ TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way)
     if (!run.Damaged) {
         const bool undo = Way == TTakeBackWay::Undo;
         const std::size_t count = run.Files.size();
+        // A file whose mode alone the run changed is none of its files.
+        for (const TJournaledFile& file : run.Files)
+            result.Total += file.ModeOnly ? 0 : 1;
         for (std::size_t i = 0; i < count; ++i) {
             const TJournaledFile& file = run.Files[undo ? count - 1 - i : i];
+            if (!file.ModeOnly) {
+                if (Next && !Next(result.Reached, result.Total, file.Path)) {
+                    result.Stopped = true;
+                    return result;
+                }
+                ++result.Reached;
+            }
             std::string reason;
             switch (TakeBackFile(file, Way, reason)) {
             case TFileTakeBack::Done:
@@ -257,7 +267,13 @@ std::string TakeBackSummary(const TTakeBackResult& Result, TTakeBackWay Way)
         text = "The record of the update of " + StampText(Result.RunStamp) +
             " is damaged; its files were left as they are.";
     } else {
-        text = (undo ? "Undid the update of " : "Redid the update of ") + Files(Result.Done) + ".";
+        // Stopped: the files looked at are as the undo or redo leaves them,
+        // the others as they were.
+        if (Result.Stopped)
+            text = "Stopped after " + std::to_string(Result.Reached) + " of " + std::to_string(Result.Total) +
+                " files.";
+        else
+            text = (undo ? "Undid the update of " : "Redid the update of ") + Files(Result.Done) + ".";
         if (!Result.Changed.empty()) {
             text += "\n\n" + Files(Result.Changed.size()) +
                 (Result.Changed.size() == 1 ? " had been changed since and was left as it is:"

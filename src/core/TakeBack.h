@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,26 @@ struct TTakeBackResult {
     std::vector<std::string> Changed;   // paths left alone because they changed since
     std::vector<std::string> Failed;    // "path: reason"
     std::string JournalProblem;         // the journal could not record the undo or redo
+    std::size_t Total = 0;              // the run's files
+    std::size_t Reached = 0;            // of them, those looked at before a stop
+    bool Stopped = false;               // the caller stopped it before its end
 
-    bool AllDone() const { return Found && !Damaged && Changed.empty() && Failed.empty(); }
+    bool AllDone() const { return Found && !Damaged && !Stopped && Changed.empty() && Failed.empty(); }
 };
+
+// Told of each of the run's files before it is looked at: the files looked at
+// so far, the run's files, and the file's path. False stops the run before
+// that file.
+using TTakeBackNext = std::function<bool(std::size_t Reached, std::size_t Total, const std::string& Path)>;
 
 // Undoes the newest run not undone, or redoes the run undone last, files in
 // reverse order for an undo and in order for a redo, then records it in the
 // run's file. A damaged run is recorded too, so that the next undo goes on
-// to the run before it.
-TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way);
+// to the run before it. A run stopped by Next keeps the files done and is not
+// recorded: the next undo (or redo) takes it up again, and counts the files
+// already done as done.
+TTakeBackResult TakeBack(const TJournalFolder& Folder, TTakeBackWay Way, const TTakeBackNext& Next = {});
 
-// The one message that says what an undo or redo did.
+// The one message that says what an undo or redo did; a stopped one says
+// after how many of its files.
 std::string TakeBackSummary(const TTakeBackResult& Result, TTakeBackWay Way);

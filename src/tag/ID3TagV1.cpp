@@ -91,49 +91,71 @@ void TID3TagV1::SetGenre(int Value)
     FGenre = Value >= 0 && Value <= static_cast<int>(GenreCount) ? static_cast<std::uint8_t>(Value) : 255;
 }
 
-void TID3TagV1::LoadFromFile(const std::string& FileName)
+void TID3TagV1::LoadFromFile(const std::string& FileName, TLastLink Last)
 {
-    Load(FileName, nullptr);
+    Loaded(ReadFrom(FileName, Last));
 }
 
 void TID3TagV1::LoadFromFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    Load(FileName, &Listed);
+    Loaded(ReadFrom(FileName, Listed));
 }
 
-void TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed)
+TTrailerRead TID3TagV1::ReadFrom(const std::string& FileName, TLastLink Last)
+{
+    return Load(FileName, nullptr, Last);
+}
+
+TTrailerRead TID3TagV1::ReadFrom(const std::string& FileName, const TFileIdentity& Listed)
+{
+    return Load(FileName, &Listed, TLastLink::Followed);
+}
+
+void TID3TagV1::Loaded(TTrailerRead Read)
+{
+    if (Read != TTrailerRead::NoFile && OnLoad)
+        OnLoad(this);
+}
+
+TTrailerRead TID3TagV1::Load(const std::string& FileName, const TFileIdentity* Listed, TLastLink Last)
 {
     FLoadedTrailer.clear();
     if (!IsMp3Name(FileName)) {
         FLoaded = {};
-        return;
+        return TTrailerRead::NoFile;
     }
     TTrailerBytes trailer;
     TFileIdentity opened;
     // The file is closed before the event.
     const TTrailerRead read = Listed ? ReadListedTrailer(FileName, *Listed, trailer)
-                                     : ReadTrailerOf(FileName, trailer, opened, LoadLastLink);
+                                     : ReadTrailerOf(FileName, trailer, opened, Last);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
-    Take(read, trailer, opened);
+    return Take(read, trailer, opened);
 }
 
 void TID3TagV1::TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
                             const TTrailerBytes& Trailer)
 {
+    Loaded(TakeRead(FileName, Listed, Read, Trailer));
+}
+
+TTrailerRead TID3TagV1::TakeRead(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                                 const TTrailerBytes& Trailer)
+{
     FLoadedTrailer.clear();
     if (!IsMp3Name(FileName)) {
         FLoaded = {};
-        return;
+        return TTrailerRead::NoFile;
     }
-    Take(Read, Trailer, Read != TTrailerRead::NoFile ? Listed : TFileIdentity{});
+    return Take(Read, Trailer, Read != TTrailerRead::NoFile ? Listed : TFileIdentity{});
 }
 
-void TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened)
+TTrailerRead TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened)
 {
     FLoaded = Opened;
     switch (Read) {
-    case TTrailerRead::NoFile: return;
+    case TTrailerRead::NoFile: return Read;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
         const TTrailerFields fields = ParseTrailer(Trailer);
@@ -151,10 +173,11 @@ void TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFil
         break;
     }
     }
-    if (IsEmpty())
+    if (IsEmpty()) {
         Clear();
-    if (OnLoad)
-        OnLoad(this);
+        return TTrailerRead::NoTrailer;
+    }
+    return TTrailerRead::Read;
 }
 
 std::string TID3TagV1::TrailerBytes() const
@@ -165,31 +188,51 @@ std::string TID3TagV1::TrailerBytes() const
 
 void TID3TagV1::UpdateFile(const std::string& FileName)
 {
-    Update(FileName, nullptr, nullptr);
+    Updated(WriteInto(FileName));
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed)
 {
-    Update(FileName, &Listed, nullptr);
+    Updated(WriteInto(FileName, Listed));
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher)
 {
-    Update(FileName, &Listed, &Watcher);
+    Updated(WriteInto(FileName, Listed, &Watcher));
+}
+
+TTrailerWrite TID3TagV1::WriteInto(const std::string& FileName)
+{
+    return Update(FileName, nullptr, nullptr);
+}
+
+TTrailerWrite TID3TagV1::WriteInto(const std::string& FileName, const TFileIdentity& Listed,
+                                   TTrailerWriteWatcher* Watcher)
+{
+    return Update(FileName, &Listed, Watcher);
+}
+
+void TID3TagV1::Updated(TTrailerWrite Written)
+{
+    if (Written == TTrailerWrite::Written && OnUpdate)
+        OnUpdate(this);
+}
+
+TTrailerWrite TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)
+{
+    const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    return Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
+                  : WriteTrailerInto(FileName, trailer, Watcher);
 }
 
 void TID3TagV1::UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher)
 {
-    const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    if (WriteOpenedTrailer(FileName, Opened, trailer, Watcher) == TTrailerWrite::Written && OnUpdate)
-        OnUpdate(this);
+    Updated(WriteOpened(FileName, Opened, Watcher));
 }
 
-void TID3TagV1::Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher)
+TTrailerWrite TID3TagV1::WriteOpened(const std::string& FileName, TOpenedForWrite& Opened,
+                                     TTrailerWriteWatcher* Watcher)
 {
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
-    const TTrailerWrite written = Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
-                                         : WriteTrailerInto(FileName, trailer, Watcher);
-    if (written == TTrailerWrite::Written && OnUpdate)
-        OnUpdate(this);
+    return WriteOpenedTrailer(FileName, Opened, trailer, Watcher);
 }

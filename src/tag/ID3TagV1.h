@@ -23,14 +23,11 @@ public:
     explicit TID3TagV1(TComponent* AOwner);
 
     // Fired after each read of a file that could be opened, also when it held
-    // no tag.
+    // no tag: when ReadFrom gives Read or NoTrailer.
     TNotifyEvent OnLoad;
-    // Fired after each write of the trailer that reached the file.
+    // Fired after each write of the trailer that reached the file: when
+    // WriteInto gives Written.
     TNotifyEvent OnUpdate;
-    // How LoadFromFile takes a name that is a symbolic link at its last
-    // component: Refused, as no file (nothing read, no event), so that the
-    // caller can decide whether to follow it.
-    TLastLink LoadLastLink = TLastLink::Followed;
 
     void Clear();
     // True when no tag was read: the header is not exactly "TAG".
@@ -39,16 +36,28 @@ public:
     // Reads the tag of an existing regular file whose extension is ".mp3" (any
     // case); any other name is skipped without an event. Throws EFOpenError for
     // a file that exists but cannot be opened; the state then stays as it was.
-    void LoadFromFile(const std::string& FileName);
+    // With the last link refused, a name that is a symbolic link at its last
+    // component reads as no file (nothing read, no event), so that the caller
+    // can decide whether to follow it.
+    void LoadFromFile(const std::string& FileName, TLastLink Last = TLastLink::Followed);
     // The same read, only from the file that was listed: a name that leads to
     // another file by now throws EFOpenError, and the state stays as it was.
     void LoadFromFile(const std::string& FileName, const TFileIdentity& Listed);
+    // The reads of LoadFromFile without the event, giving what they came to:
+    // Read, a tag was read; NoTrailer, the file was read and held no tag (the
+    // state is cleared); NoFile, skipped without reading: a name other than
+    // ".mp3", no regular file, or a refused link (the state stays as it was).
+    TTrailerRead ReadFrom(const std::string& FileName, TLastLink Last = TLastLink::Followed);
+    TTrailerRead ReadFrom(const std::string& FileName, const TFileIdentity& Listed);
     // Takes a read that was made elsewhere (ReadListedTrailer on another
     // thread, ahead of its turn) as LoadFromFile(FileName, Listed) would have
     // taken it: the same state, the same event, the same skip of a name that
     // is not an MP3 file's.
     void TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
                      const TTrailerBytes& Trailer);
+    // The same without the event, giving what it came to, as ReadFrom does.
+    TTrailerRead TakeRead(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                          const TTrailerBytes& Trailer);
     // Which file the last LoadFromFile read (device and inode), or the
     // default identity when it opened none.
     TFileIdentity LoadedFile() const { return FLoaded; }
@@ -74,10 +83,20 @@ public:
     // The same, telling Watcher what the write is about to do before it is
     // done (tag/TrailerFile.h); an exception from it stops the write.
     void UpdateFile(const std::string& FileName, const TFileIdentity& Listed, TTrailerWriteWatcher& Watcher);
+    // The writes of UpdateFile without the event, giving what they came to:
+    // Written, the whole trailer reached the file; Failed, the file was
+    // opened for writing but keeps its old bytes; NoFile, a missing file
+    // skipped. A watcher, when given, is told as by UpdateFile.
+    TTrailerWrite WriteInto(const std::string& FileName);
+    TTrailerWrite WriteInto(const std::string& FileName, const TFileIdentity& Listed,
+                            TTrailerWriteWatcher* Watcher = nullptr);
 
     // The same write into a file whose opens were made ahead
     // (OpenListedForWrite); the watcher, when given, is told as above.
     void UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher = nullptr);
+    // The same without the event, giving what it came to, as WriteInto does.
+    TTrailerWrite WriteOpened(const std::string& FileName, TOpenedForWrite& Opened,
+                              TTrailerWriteWatcher* Watcher = nullptr);
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
@@ -105,9 +124,12 @@ public:
     void SetGenre(int Value);
 
 private:
-    void Load(const std::string& FileName, const TFileIdentity* Listed);
-    void Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened);
-    void Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
+    TTrailerRead Load(const std::string& FileName, const TFileIdentity* Listed, TLastLink Last);
+    TTrailerRead Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened);
+    TTrailerWrite Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
+    // The events, from what a read or a write came to.
+    void Loaded(TTrailerRead Read);
+    void Updated(TTrailerWrite Written);
 
     std::string FHeader;
     std::string FTitle;

@@ -73,14 +73,14 @@ protected:
             Form.lvFiles->SetSelected(Item, true);
     }
 
-    std::string Value(TPropertyRow Row) const { return Form.lvTag->SubItems(RowIndex(Row)).at(0); }
-    void SetValue(TPropertyRow Row, const std::string& Text) { Form.lvTag->SetSubItem(RowIndex(Row), 0, Text); }
+    // The values are the window's data; the property list shows them.
+    std::string Value(TPropertyRow Row) const { return RowValue(Form.TagValues().value(), Row); }
+    void SetValue(TPropertyRow Row, const std::string& Text) { Form.SetTagValue(Row, Text); }
     std::vector<std::string> Values() const
     {
-        std::vector<std::string> All;
-        for (int Row = 0; Row < Form.lvTag->Count(); ++Row)
-            All.push_back(Form.lvTag->SubItems(Row).at(0));
-        return All;
+        if (!Form.TagValues())
+            return {};
+        return {Form.TagValues()->begin(), Form.TagValues()->end()};
     }
 
     // ---- Pointer ----------------------------------------------------------

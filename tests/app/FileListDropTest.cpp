@@ -304,8 +304,8 @@ TEST_F(WindowSystemDrop, NamesAreTheBytesOfTheirEscapesFromTheDropToTheUpdate)
 
     TBoxRecorder Boxes;
     Form->SelectAllFiles(); // shows the tag of the first
-    ASSERT_EQ(Form->lvTag->SubItems(RowIndex(TPropertyRow::Title)).at(0), "Title");
-    Form->lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, "New");
+    ASSERT_EQ(RowValue(Form->TagValues().value(), TPropertyRow::Title), "Title");
+    Form->SetTagValue(TPropertyRow::Title, "New");
     Click(Form->imgUpdate);
 
     EXPECT_TRUE(Boxes.Shown.empty());

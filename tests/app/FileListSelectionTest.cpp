@@ -190,8 +190,7 @@ TEST_F(FileSelection, ALongRunOverTheEntriesShowsTheWaitCursorUntilItEnds)
             for (TImage* Picture : R.Before)
                 Click(Picture);
             // The update changes every caption, each change a check.
-            if (Form->lvTag->Count() > 1)
-                Form->lvTag->SetSubItem(1, 0, "New " + std::to_string(Step.count()));
+            Form->SetTagValue(TPropertyRow::Title, "New " + std::to_string(Step.count()));
             std::vector<bool> Seen;
             Form->lvFiles->OnChange = [&](TListView* Sender, int Item, TItemChange What) {
                 const QCursor* Cursor = QGuiApplication::overrideCursor();

@@ -83,8 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Captions, FileListAccents,
 // The value column of the property list: written at x = 150, y = top + 2.
 TEST_P(TagAccents, ShowTheirMarksInThePropertyList)
 {
-    Form->lvTag->AddItem("Title", {GetParam().Accented});
-    Form->lvTag->AddItem("Artist", {GetParam().Plain});
+    // The values of the first two rows (Track, Title): the window's data.
+    TPropertyValues Values;
+    Values[0] = GetParam().Accented;
+    Values[1] = GetParam().Plain;
+    Form->ShowTagValues(Values);
     const QImage Rows = Form->lvTag->viewport()->grab().toImage();
     const int Height = TListView::RowHeight;
     // Row 1 as the picture of row 0: both rows' areas side by side.

@@ -129,7 +129,7 @@ const TWindowCase Cases[] = {
          std::filesystem::remove(Folder.Dir / "b.mp3");
          Form.btnCheckAllClick(nullptr);
          ASSERT_EQ(Form.lvTag->Count(), PropertyRowCount);
-         Form.lvTag->SetSubItem(static_cast<int>(TPropertyRow::Title), 0, "New Title");
+         Form.SetTagValue(TPropertyRow::Title, "New Title");
          Folder.Lock();
          Dispatch([&] { Form.btnSaveFileClick(nullptr); });
      }},

@@ -69,9 +69,12 @@ TEST_P(PropertyRows, SelectingATaggedFileShowsItsSevenProperties)
     Select({0});
     ASSERT_EQ(Form.lvTag->Count(), 7);
     const std::vector<std::string> Captions = {"Track", "Title", "Artist", "Album", "Year", "Genre", "Comment"};
+    // Each row shows its caption and the window's value for it.
     for (int Row = 0; Row < 7; ++Row) {
         EXPECT_EQ(Form.lvTag->Caption(Row), Captions[static_cast<std::size_t>(Row)]);
-        EXPECT_EQ(Form.lvTag->SubItems(Row).size(), 1u) << "row " << Row;
+        const std::string& Value = GetParam().Rows.at(static_cast<std::size_t>(Row));
+        EXPECT_EQ(Form.lvTag->DisplaySubItem(Row, 0).isEmpty(), Value.empty()) << "row " << Row;
+        EXPECT_TRUE(Form.lvTag->DisplaySubItem(Row, 1).isEmpty()) << "row " << Row;
     }
     EXPECT_EQ(Values(), GetParam().Rows);
     EXPECT_EQ(Form.lvTag->Selected(), -1);
@@ -148,6 +151,35 @@ TEST_F(PropertyList, TagBytesShowAsCyrillicHereAndInTheSystemCodePageInTheFileLi
     EXPECT_EQ(Form.lvTag->DisplaySubItem(RowIndex(TPropertyRow::Comment), 0), QString::fromUtf8("коммент"));
     EXPECT_EQ(Form.lvTag->DisplaySubItem(RowIndex(TPropertyRow::Artist), 0), QString::fromUtf8("АБВ"));
     EXPECT_EQ(Form.lvFiles->DisplayCaption(0), QString::fromUtf8("ÀÁÂ - Song"));
+}
+
+// The seven values are the window's data: the rows show them, a value set
+// is told as a change of its row, and without a tag there are no values and
+// a value set goes nowhere.
+TEST_F(PropertyList, TheRowsShowTheWindowsValuesAndAChangedValueIsToldAsAChangeOfItsRow)
+{
+    List({Mp3("tagged.mp3", Tag("Song", "Band")), Mp3("untagged.mp3", std::nullopt)});
+    Select({0});
+    ASSERT_TRUE(Form.TagValues());
+    std::vector<int> Changed;
+    Form.lvTag->OnChange = [&](TListView*, int Item, TItemChange Change) {
+        if (Change == TItemChange::Text)
+            Changed.push_back(Item);
+    };
+    Form.SetTagValue(TPropertyRow::Artist, "Other Band");
+    Form.SetTagValue(TPropertyRow::Artist, "Other Band"); // the same text: no change
+    EXPECT_EQ(Changed, std::vector<int>{RowIndex(TPropertyRow::Artist)});
+    EXPECT_EQ(Value(TPropertyRow::Artist), "Other Band");
+    EXPECT_EQ(Form.lvTag->DisplaySubItem(RowIndex(TPropertyRow::Artist), 0), QStringLiteral("Other Band"));
+    // The list keeps no copy of its own that could be changed behind the data.
+    EXPECT_THROW(Form.lvTag->SetSubItem(RowIndex(TPropertyRow::Title), 0, "X"), std::logic_error);
+
+    Form.lvFiles->SetSelected(0, false);
+    Form.lvFiles->SetSelected(1, true);
+    EXPECT_FALSE(Form.TagValues());
+    Form.SetTagValue(TPropertyRow::Title, "Nowhere");
+    EXPECT_FALSE(Form.TagValues());
+    EXPECT_EQ(Form.lvTag->Count(), 0);
 }
 
 // ---- Drawing ------------------------------------------------------------------

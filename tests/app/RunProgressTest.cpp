@@ -5,6 +5,7 @@
 #include "platform/ui/BatchProgress.h"
 #include "support/gui/BoxRecorder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -146,6 +147,35 @@ TEST_F(RunProgress, AStoppedListingKeepsTheEntriesListedSoFar)
         ASSERT_EQ(Form.lvFiles->Count(), 2);
         EXPECT_EQ(Form.EntryPath(0), Paths[0]);
         EXPECT_EQ(Form.EntryPath(1), Paths[1]);
+    }
+}
+
+// When the dialog goes, at the run's end or stopped by Escape, the window and
+// the list that had the keyboard have it again: the next key reaches them.
+TEST_F(RunProgress, TheKeyboardGoesBackToTheWindowWhenTheDialogGoes)
+{
+    const std::vector<std::string> Paths = FiveFiles();
+    List(Paths);
+    for (const bool Stop : {false, true}) {
+        SCOPED_TRACE(Stop ? "stopped by Escape" : "run to its end");
+        Select({0, 1, 2, 3, 4});
+        Form.lvFiles->setFocus();
+        bool Shown = false;
+        OnReading = [&] {
+            if (!Shown && Dialog() && Dialog()->isVisible()) {
+                Shown = true;
+                if (Stop)
+                    PressEscape();
+            }
+        };
+        Form.WMDropFiles(&Form, Paths);
+        OnReading = nullptr;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Shown);
+        EXPECT_EQ(QApplication::activeWindow(), &Form);
+        EXPECT_TRUE(Form.lvFiles->hasFocus());
+        Form.ClearEntries();
+        List(Paths);
     }
 }
 

@@ -5,14 +5,21 @@
 #include "EditorWindow.h"
 
 #include "app/Look.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/PopupMenu.h"
 #include "support/gui/BoxRecorder.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressDialog>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using fixture::ReadFile;
@@ -61,7 +68,13 @@ protected:
         ASSERT_NE(After, Before);
     }
 
-    std::vector<std::string> Now() const { return {ReadFile(Paths[0]), ReadFile(Paths[1])}; }
+    std::vector<std::string> Now() const
+    {
+        std::vector<std::string> All;
+        for (const std::string& Path : Paths)
+            All.push_back(ReadFile(Path));
+        return All;
+    }
 
     void Key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) { QTest::keyClick(&Form, Key, Modifiers); }
 
@@ -99,6 +112,100 @@ TEST_F(TakeBackWindow, CtrlZPutsTheFilesBackAndCtrlShiftZWritesThemAgain)
     ASSERT_EQ(Boxes.Shown.size(), 3u);
     EXPECT_EQ(Boxes.Shown[2].Text, "There is no undone update to redo.");
     EXPECT_EQ(Now(), After);
+}
+
+// A long undo or redo shows the progress dialog; Escape stops it before the
+// next file. The files done stay so and their captions follow, the box says
+// after how many of how many files it stopped, and the next undo (or redo)
+// takes the same run up again and finishes it.
+TEST_F(TakeBackWindow, EscapeStopsAnUndoOrRedoAndTheNextOneFinishesIt)
+{
+    using namespace std::chrono_literals;
+    // Every clock reading moves a second on: the dialog shows at once.
+    TBusyCursor::TClock::time_point Time{};
+    std::function<void()> OnReading;
+    struct TClockBack {
+        TBusyCursor::TNow Replaced;
+        ~TClockBack() { TBusyCursor::ReplaceClock(std::move(Replaced)); }
+    } ClockBack{TBusyCursor::ReplaceClock([&] {
+        if (OnReading)
+            OnReading();
+        return Time += 1s;
+    })};
+
+    for (const char* Name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"})
+        Paths.push_back(Mp3(Name, Tag("Old", "Band")));
+    for (const std::string& Path : Paths)
+        Before.push_back(ReadFile(Path));
+    List(Paths);
+    Select({0, 1, 2, 3, 4});
+    SetValue(TPropertyRow::Title, "New");
+    SetValue(TPropertyRow::Artist, "Band");
+    ClickUpdate();
+    for (const std::string& Path : Paths)
+        After.push_back(ReadFile(Path));
+    ASSERT_NE(After, Before);
+
+    const struct {
+        const char* Name;
+        TTakeBackWay Way;
+        const std::vector<std::string>& To;
+        std::vector<bool> DoneFirst; // the three files done before the stop
+        std::string Caption;         // theirs afterwards
+        std::string Finished;
+    } Runs[] = {
+        {"undo",
+         TTakeBackWay::Undo,
+         Before,
+         {false, false, true, true, true},
+         "Band - Old",
+         "Undid the update of 5 files."},
+        {"redo",
+         TTakeBackWay::Redo,
+         After,
+         {true, true, true, false, false},
+         "Band - New",
+         "Redid the update of 5 files."},
+    };
+    for (const auto& R : Runs) {
+        SCOPED_TRACE(R.Name);
+        Boxes.Shown.clear();
+        const std::vector<std::string>& From = &R.To == &Before ? After : Before;
+        bool Pressed = false;
+        OnReading = [&] {
+            auto* Dialog = Form.findChild<QProgressDialog*>();
+            if (Pressed || !Dialog || !Dialog->isVisible())
+                return;
+            int Done = 0;
+            for (std::size_t i = 0; i < Paths.size(); ++i)
+                Done += ReadFile(Paths[i]) == R.To[i] ? 1 : 0;
+            if (Done == 3) {
+                Pressed = true;
+                QCoreApplication::postEvent(Dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+            }
+        };
+        // As Ctrl+Z or Ctrl+Shift+Z run it (the keys need the window active,
+        // which the offscreen platform does not give back after a dialog).
+        Form.TakeBackUpdate(R.Way);
+        OnReading = nullptr;
+        EXPECT_TRUE(Pressed);
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Text, "Stopped after 3 of 5 files.");
+        const std::vector<std::string> Shown = Captions();
+        for (std::size_t i = 0; i < Paths.size(); ++i) {
+            SCOPED_TRACE(Paths[i]);
+            EXPECT_EQ(ReadFile(Paths[i]), R.DoneFirst[i] ? R.To[i] : From[i]);
+            if (R.DoneFirst[i]) {
+                EXPECT_EQ(Shown[i], R.Caption);
+            }
+        }
+
+        Form.TakeBackUpdate(R.Way);
+        ASSERT_EQ(Boxes.Shown.size(), 2u);
+        EXPECT_EQ(Boxes.Shown[1].Text, R.Finished);
+        EXPECT_EQ(Now(), R.To);
+        EXPECT_EQ(Captions(), std::vector<std::string>(5, R.Caption));
+    }
 }
 
 TEST_F(TakeBackWindow, ARightClickOnTheUpdatePictureOpensItsMenuWithEntriesEnabledByWhatCanBeDone)

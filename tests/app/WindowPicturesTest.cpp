@@ -87,6 +87,9 @@ TEST_P(WindowPicture, IsABaselineColourJpegOfItsSize)
     const QImage Image = DecodeJpeg(Bytes, &Error);
     ASSERT_FALSE(Image.isNull()) << Error;
     EXPECT_EQ(Image.size(), QSize(Want.Width, Want.Height));
+    // Qt's plug-in would patch up a picture cut off in its scan: the end
+    // marker closing the bytes shows that the picture is whole.
+    EXPECT_TRUE(Bytes.endsWith("\xFF\xD9")) << Want.Path;
 
     const THeader Header = ReadHeader(Bytes);
     EXPECT_EQ(Header.Width, Want.Width);

@@ -52,8 +52,9 @@ TEST(StoppedUpdate, FilesAfterTheStopAreByteIdentical)
     }
 }
 
-// A playlist read whose stop flag is set when the K-th file is handed on
-// hands on no more, with the prefetch pool and without it.
+// A playlist read is told of each file before its read; when it says stop
+// at file K+1, the read hands on files 1 to K and no more, with the prefetch
+// pool and without it. The file it is told of is the one read next.
 TEST(StoppedPlaylist, HandsOnNothingAfterTheStop)
 {
     fixture::TempDir Dir;
@@ -75,18 +76,22 @@ TEST(StoppedPlaylist, HandsOnNothingAfterTheStop)
                 std::optional<TTailPrefetch> Pool;
                 if (Pooled)
                     Pool.emplace();
-                bool Stop = false;
-                std::vector<std::string> Listed;
-                const TListFile List = [&](TFileEntry Entry) {
-                    Listed.push_back(Entry.Path);
-                    Stop = Listed.size() >= K;
+                std::vector<std::string> Listed, Told;
+                const TListFile List = [&](TFileEntry Entry) { Listed.push_back(Entry.Path); };
+                const TReadNext Next = [&](const std::string& Path) {
+                    EXPECT_EQ(Listed.size(), Told.size()); // the file told of before was read
+                    Told.push_back(Path);
+                    return Listed.size() < K;
                 };
                 if (IsM3U)
-                    TM3UPlaylist(M3UPath).ForEachFile(List, Pool ? &*Pool : nullptr, &Stop);
+                    TM3UPlaylist(M3UPath).ForEachFile(List, Pool ? &*Pool : nullptr, Next);
                 else
-                    TPLSPlaylist(PLSPath).ForEachFile(List, Pool ? &*Pool : nullptr, &Stop);
+                    TPLSPlaylist(PLSPath).ForEachFile(List, Pool ? &*Pool : nullptr, Next);
                 ASSERT_EQ(Listed.size(), K);
                 EXPECT_EQ(Listed.back(), Dir / ("t" + std::to_string(K) + ".mp3"));
+                ASSERT_EQ(Told.size(), K + 1);
+                Told.pop_back();
+                EXPECT_EQ(Told, Listed);
             }
 }
 

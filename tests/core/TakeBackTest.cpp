@@ -69,6 +69,59 @@ TEST(TakeBack, UndoPutsBackEveryFileAndRedoWritesItAgain)
     EXPECT_EQ(TakeBackSummary(TakeBack(folder, TTakeBackWay::Undo), TTakeBackWay::Undo), "There is no update to undo.");
 }
 
+// An undo or redo stopped before its file K+1 leaves the K files it looked
+// at as it leaves them and the others as they were, and says so in one line.
+// It is not recorded as done: the next undo or redo takes the same run up
+// again and finishes it. The caller is told of each file before it is
+// touched: an undo goes from the last file back, a redo from the first on.
+TEST(TakeBack, AStoppedUndoOrRedoKeepsWhatIsDoneAndIsTakenUpAgain)
+{
+    for (const TTakeBackWay way : {TTakeBackWay::Undo, TTakeBackWay::Redo})
+        for (const std::size_t k : {0u, 2u, 4u}) {
+            const bool undo = way == TTakeBackWay::Undo;
+            SCOPED_TRACE(std::string(undo ? "undo" : "redo") + " stopped after " + std::to_string(k));
+            TempDir dir;
+            const std::string journal = dir / "journal";
+            const std::vector<std::string> paths = journaled::MakeFiles(dir);
+            const std::size_t count = paths.size();
+            const std::vector<TFileState> before = StatesOf(paths);
+            ASSERT_EQ(journaled::Update(journal, paths), "");
+            const std::vector<TFileState> after = StatesOf(paths);
+            const TJournalFolder folder = FolderAt(journal);
+            if (!undo) {
+                ASSERT_TRUE(TakeBack(folder, TTakeBackWay::Undo).AllDone());
+            }
+            const std::vector<TFileState>& from = undo ? after : before;
+            const std::vector<TFileState>& to = undo ? before : after;
+
+            std::vector<std::string> told;
+            const TTakeBackResult stopped = TakeBack(
+                folder, way, [&](std::size_t Reached, std::size_t Total, const std::string& Path) {
+                    EXPECT_EQ(Reached, told.size());
+                    EXPECT_EQ(Total, count);
+                    told.push_back(Path);
+                    return Reached < k;
+                });
+            EXPECT_TRUE(stopped.Stopped);
+            EXPECT_FALSE(stopped.AllDone());
+            EXPECT_EQ(stopped.Done, k);
+            EXPECT_EQ(TakeBackSummary(stopped, way),
+                      "Stopped after " + std::to_string(k) + " of " + std::to_string(count) + " files.");
+            ASSERT_EQ(told.size(), k + 1);
+            for (std::size_t j = 0; j <= k; ++j)
+                EXPECT_EQ(told[j], paths[undo ? count - 1 - j : j]);
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool reached = undo ? i >= count - k : i < k;
+                EXPECT_TRUE(StateOf(paths[i]) == (reached ? to[i] : from[i])) << paths[i];
+            }
+
+            const TTakeBackResult again = TakeBack(folder, way);
+            EXPECT_TRUE(again.AllDone());
+            EXPECT_EQ(again.Done, count);
+            EXPECT_TRUE(StatesOf(paths) == to);
+        }
+}
+
 TEST(TakeBack, EachUndoTakesTheRunBeforeAndRedoGoesForwardAgain)
 {
     TempDir dir;

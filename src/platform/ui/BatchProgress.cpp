@@ -2,6 +2,7 @@
 
 #include "platform/ui/ApplicationSlot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QString>
@@ -42,8 +43,35 @@ TBatchProgress::~TBatchProgress()
         // Input that came since the last look goes to the modal dialog's
         // window stack and is dropped, not delivered after the run.
         QCoreApplication::processEvents();
+        // A run stopped from the dialog had it in the user's hands, even when
+        // Escape has hidden it already.
+        const bool HadKeyboard = FDialog->isActiveWindow() || FStopped;
         FDialog->hide();
+        // Not every platform gives the keyboard back to the window a modal
+        // dialog closes over (Qt's offscreen one does not); where it does,
+        // this changes nothing.
+        if (HadKeyboard && FWindow) {
+            FWindow->activateWindow();
+            if (FFocus && FFocus->window() == FWindow)
+                FFocus->setFocus(Qt::OtherFocusReason);
+        }
     }
+}
+
+void TBatchProgress::SetTotal(int Total)
+{
+    if (!FOuter)
+        FTotal = Total;
+}
+
+bool TBatchProgress::Next(std::string_view Name)
+{
+    if (FOuter)
+        return FOuter->Next(Name);
+    if ((Due() && !Show(Name)) || FStopped)
+        return false;
+    ++FDone;
+    return true;
 }
 
 bool TBatchProgress::Step(std::string_view Name)
@@ -51,15 +79,25 @@ bool TBatchProgress::Step(std::string_view Name)
     if (FOuter)
         return FOuter->Step(Name);
     ++FDone;
+    return Due() ? Show(Name) : !FStopped;
+}
+
+bool TBatchProgress::Due()
+{
     FBusy.Check();
     if (FStopped)
         return false;
     const auto Elapsed = FBusy.Elapsed();
     if (Elapsed < Delay || (FDialog && Elapsed - FLastEvents < Interval))
-        return true;
+        return false;
     FLastEvents = Elapsed;
+    return true;
+}
+
+bool TBatchProgress::Show(std::string_view Name)
+{
     if (!FDialog)
-        Show();
+        Open();
     Refresh(Name);
     QCoreApplication::processEvents();
     // The dialog's cancel() (its button's slot) sets wasCanceled without a signal.
@@ -73,11 +111,6 @@ bool TBatchProgress::Stopped() const
     return FOuter ? FOuter->Stopped() : FStopped;
 }
 
-const bool& TBatchProgress::StopFlag() const
-{
-    return FOuter ? FOuter->StopFlag() : FStopped;
-}
-
 int TBatchProgress::Done() const
 {
     return FOuter ? FOuter->Done() : FDone;
@@ -88,10 +121,11 @@ QProgressDialog* TBatchProgress::Dialog() const
     return FOuter ? FOuter->Dialog() : FDialog.get();
 }
 
-void TBatchProgress::Show()
+void TBatchProgress::Open()
 {
     if (!qApp || !FWindow)
         return;
+    FFocus = QApplication::focusWidget();
     FDialog = std::make_unique<QProgressDialog>(FWindow);
     FDialog->setWindowTitle(FWindow->windowTitle());
     FDialog->setWindowModality(Qt::WindowModal);

@@ -7,17 +7,18 @@
 #include <string>
 #include <string_view>
 
-// JPEG pictures decoded with libjpeg's own interface (not Qt's image plug-ins).
+// JPEG pictures decoded by Qt's JPEG image plug-in, and by no other format's.
 //
-// A picture decodes to a QImage in Format_RGB32; greyscale pictures come out
-// in colour. Anything that is not a whole, sound JPEG picture gives a null
-// image: empty or foreign bytes, a cut-off file, damaged data, a colour model
-// libjpeg cannot turn into RGB (CMYK), or a picture above MaxJpegPixels.
-// libjpeg patches up some damage with a warning (a missing end, stray bytes);
-// such pictures are refused as well. Nothing is left allocated either way.
+// A picture decodes to a QImage in Format_RGB32; greyscale and CMYK pictures
+// come out in colour. Bytes that hold no JPEG picture give a null image
+// (empty or foreign bytes, a file cut off before its pixels, a picture of
+// no width), and so does a picture whose header gives more than
+// MaxJpegPixels, refused before its pixels are allocated. Damage that libjpeg
+// can patch up (a cut-off scan, a missing end marker, stray bytes) is patched
+// up: the picture comes out at its full size.
 //
-// Error, when given, receives libjpeg's message for a refused picture and is
-// cleared for a decoded one.
+// Error, when given, receives the reason for a null image and is cleared for
+// a decoded one.
 inline constexpr long long MaxJpegPixels = 1LL << 24;
 
 QImage DecodeJpeg(std::string_view Bytes, std::string* Error = nullptr);

@@ -165,7 +165,13 @@ QString TListView::DisplayCaption(int Item) const
 QString TListView::DisplaySubItem(int Item, int Index) const
 {
     const std::vector<std::string>& subItems = ItemAtIndex(Item).SubItems;
-    if (Index < 0 || static_cast<size_t>(Index) >= subItems.size())
+    if (Index < 0)
+        return {};
+    if (FSubItemSource) {
+        const std::string* text = FSubItemSource(Item, Index);
+        return text ? Display(*text, FDisplayText) : QString();
+    }
+    if (static_cast<size_t>(Index) >= subItems.size())
         return {};
     return Display(subItems[static_cast<size_t>(Index)], FDisplayText);
 }
@@ -238,6 +244,11 @@ void TListView::SetCaption(int Item, const std::string& Caption)
 
 void TListView::CaptionChanged(int Item)
 {
+    TextChanged(Item);
+}
+
+void TListView::TextChanged(int Item)
+{
     ItemAtIndex(Item); // the bounds check
     InvalidateItem(Item);
     FAccessibleEvents.TextChanged(Item);
@@ -246,11 +257,15 @@ void TListView::CaptionChanged(int Item)
 
 const std::vector<std::string>& TListView::SubItems(int Item) const
 {
+    if (FSubItemSource)
+        throw std::logic_error("The list's sub-items are its owner's");
     return ItemAtIndex(Item).SubItems;
 }
 
 void TListView::SetSubItem(int Item, int Index, const std::string& Text)
 {
+    if (FSubItemSource)
+        throw std::logic_error("The list's sub-items are its owner's");
     if (Index < 0)
         throw std::out_of_range("Sub-item index out of bounds (" + std::to_string(Index) + ")");
     TItem& item = ItemAtIndex(Item);
@@ -260,9 +275,18 @@ void TListView::SetSubItem(int Item, int Index, const std::string& Text)
     if (index >= item.SubItems.size())
         item.SubItems.resize(index + 1);
     item.SubItems[index] = Text;
-    InvalidateItem(Item);
-    FAccessibleEvents.TextChanged(Item);
-    ReportChange(Item, TItemChange::Text);
+    TextChanged(Item);
+}
+
+void TListView::SetSubItemSource(TSubItemSource Source)
+{
+    FSubItemSource = std::move(Source);
+    InvalidateAll();
+}
+
+void TListView::SubItemChanged(int Item)
+{
+    TextChanged(Item);
 }
 
 // ---- States -----------------------------------------------------------------

@@ -127,10 +127,22 @@ public:
     using TCaptionSource = std::function<const std::string&(int Item)>;
     void SetCaptionSource(TCaptionSource Source) { FCaptionSource = std::move(Source); }
     void CaptionChanged(int Item);
+    // The item's own sub-items. Only for a list that keeps them itself (no
+    // sub-item source): throws std::logic_error otherwise.
     const std::vector<std::string>& SubItems(int Item) const;
     // Sets sub-item Index, adding empty ones before it as needed. Reports a
-    // Text change when the text differs.
+    // Text change when the text differs. Only for a list that keeps its
+    // sub-items itself: throws std::logic_error otherwise.
     void SetSubItem(int Item, int Index, const std::string& Text);
+
+    // Where the sub-items come from when the owner keeps them with its own
+    // data, as the caption source does for captions: Source(Item, Index)
+    // gives the text, or none for a sub-item the item lacks; asked at each
+    // use for an index in range. The owner tells of a sub-item it changed
+    // with SubItemChanged, which repaints the row and reports a Text change.
+    using TSubItemSource = std::function<const std::string*(int Item, int Index)>;
+    void SetSubItemSource(TSubItemSource Source);
+    void SubItemChanged(int Item);
     // The texts as the list's character set shows them; a sub-item the item
     // lacks is empty.
     QString DisplayCaption(int Item) const;
@@ -218,6 +230,9 @@ private:
     // from the item that had it (a change of its own).
     void ApplyState(int Item, bool Select, bool Focus);
     void ReportChange(int Item, TItemChange Change);
+    // A caption or sub-item changed: the row is repainted, and the change
+    // told to assistive technology and reported.
+    void TextChanged(int Item);
     void SelectOnly(int Item);
     void SelectRange(int From, int To, bool Additive);
     void DeselectAll(int Except, bool KeepFocus);
@@ -238,6 +253,7 @@ private:
     std::vector<int> FColumns;
     std::vector<TItem> FItems;
     TCaptionSource FCaptionSource; // none: the items' own captions
+    TSubItemSource FSubItemSource; // none: the items' own sub-items
     TIndexSet FSelected;           // sized ahead of the items, grown by doubling
     int FFocused = -1;
     int FAnchor = -1; // where a Shift selection starts

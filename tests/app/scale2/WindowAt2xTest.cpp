@@ -89,7 +89,9 @@ TEST_F(WindowAt2x, TheIconHasA2xPicture)
 TEST_F(WindowAt2x, LetteringStaysUnsmoothed)
 {
     Form->AddEntry({Dir / "song.mp3", IdentityOf(Dir / "song.mp3"), "Song Title gjy"});
-    Form->lvTag->AddItem("Title", {"Song Title gjy"});
+    TPropertyValues Values; // the first row's value: the window's data
+    Values[0] = "Song Title gjy";
+    Form->ShowTagValues(Values);
     const std::set<QRgb> Allowed = {look::Background, look::Accent, look::HighlightText};
     for (TListView* List : {Form->lvFiles, Form->lvTag}) {
         const QImage Rows = List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

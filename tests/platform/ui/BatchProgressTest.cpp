@@ -81,31 +81,78 @@ TEST_F(BatchProgressTest, CountsTheFilesAndNamesTheCurrentOne)
     }
 }
 
-// Cancel, Escape or closing the dialog stops the run at the next step; a
-// run inside another counts into it and stops with it.
+// Told before each file, the dialog counts the files done and names the one
+// in hand; a run learns its count on the way.
+TEST_F(BatchProgressTest, NextNamesTheFileInHand)
+{
+    Tick = 1s;
+    TBatchProgress Progress(&Window);
+    Progress.SetTotal(3);
+    EXPECT_TRUE(Progress.Next("/music/a.mp3"));
+    ASSERT_NE(Progress.Dialog(), nullptr);
+    EXPECT_EQ(Progress.Dialog()->labelText(), "0 of 3 files\n/music/a.mp3");
+    EXPECT_TRUE(Progress.Next("/music/b.mp3"));
+    EXPECT_EQ(Progress.Dialog()->value(), 1);
+    EXPECT_EQ(Progress.Dialog()->labelText(), "1 of 3 files\n/music/b.mp3");
+    EXPECT_EQ(Progress.Done(), 2);
+}
+
+// After a file, the name of the one handled next is asked for only when the
+// dialog shows it.
+TEST_F(BatchProgressTest, TheNextNameIsAskedForOnlyWhenShown)
+{
+    for (const auto T : {0ms, 1000ms}) {
+        SCOPED_TRACE(std::to_string(T.count()) + " ms a reading");
+        Tick = T;
+        int Asked = 0;
+        TBatchProgress Progress(&Window, 2);
+        EXPECT_TRUE(Progress.Step([&] {
+            ++Asked;
+            return std::string("/music/b.mp3");
+        }));
+        EXPECT_EQ(Asked, T > 0ms ? 1 : 0);
+        if (T > 0ms) {
+            ASSERT_NE(Progress.Dialog(), nullptr);
+            EXPECT_EQ(Progress.Dialog()->labelText(), "1 of 2 files\n/music/b.mp3");
+        }
+    }
+}
+
+// Cancel, Escape or closing the dialog stops the run at the next step, told
+// before a file (which is then not counted) or after one; a run inside
+// another counts into it and stops with it.
 TEST_F(BatchProgressTest, CancelOrEscapeStopsTheRun)
 {
     Tick = 1s;
-    for (const char* How : {"cancel", "escape", "nested escape"}) {
-        SCOPED_TRACE(How);
+    const struct {
+        const char* How;
+        bool Escape, Nested, Before;
+    } Cases[] = {
+        {"cancel, after a file", false, false, false},      {"escape, after a file", true, false, false},
+        {"nested escape, after a file", true, true, false}, {"cancel, before a file", false, false, true},
+        {"nested escape, before a file", true, true, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.How);
         TBatchProgress Progress(&Window, 10);
-        ASSERT_TRUE(Progress.Step("a.mp3"));
+        ASSERT_TRUE(C.Before ? Progress.Next("a.mp3") : Progress.Step("a.mp3"));
         ASSERT_NE(Progress.Dialog(), nullptr);
-        if (std::string(How) == "cancel")
-            Progress.Dialog()->cancel();
-        else
+        if (C.Escape)
             QCoreApplication::postEvent(Progress.Dialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
-        if (std::string(How) == "nested escape") {
+        else
+            Progress.Dialog()->cancel();
+        if (C.Nested) {
             TBatchProgress Inner(&Window);
-            EXPECT_FALSE(Inner.Step("b.mp3"));
+            EXPECT_FALSE(C.Before ? Inner.Next("b.mp3") : Inner.Step("b.mp3"));
             EXPECT_TRUE(Inner.Stopped());
-            EXPECT_TRUE(Inner.StopFlag());
-            EXPECT_EQ(Inner.Done(), 2);
+            EXPECT_EQ(Inner.Done(), C.Before ? 1 : 2);
         } else {
-            EXPECT_FALSE(Progress.Step("b.mp3"));
+            EXPECT_FALSE(C.Before ? Progress.Next("b.mp3") : Progress.Step("b.mp3"));
         }
         EXPECT_TRUE(Progress.Stopped());
-        EXPECT_FALSE(Progress.Step("c.mp3"));
+        EXPECT_EQ(Progress.Done(), C.Before ? 1 : 2);
+        EXPECT_FALSE(Progress.Next("c.mp3"));
+        EXPECT_EQ(Progress.Done(), C.Before ? 1 : 2);
     }
 }
 

@@ -156,14 +156,6 @@ TEST(JpegPicture, BytesAfterTheEndMarkerAreIgnored)
     ExpectColourBlocks(DecodeJpeg(ColourBlocks() + "trailing bytes"));
 }
 
-TEST(JpegPicture, CmykIsRefused)
-{
-    const std::vector<unsigned char> Pixels(8 * 8 * 4, 100);
-    std::string Error;
-    EXPECT_TRUE(DecodeJpeg(Encode(8, 8, Pixels, {.Components = 4}), &Error).isNull());
-    EXPECT_NE(Error, "");
-}
-
 TEST(JpegPicture, HugeDimensionsAreRefusedBeforeAllocating)
 {
     std::string Bytes = ColourBlocks();
@@ -222,40 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, JpegPictureDamage,
                                                      const std::string Bytes = ColourBlocks();
                                                      return Bytes.substr(0, Marker(Bytes, 0xDA) + 2);
                                                  }},
-                                         TDamage{"CutInTheScanData",
-                                                 [] {
-                                                     const std::string Bytes = ColourBlocks();
-                                                     const std::size_t Scan = Marker(Bytes, 0xDA);
-                                                     return Bytes.substr(0, Scan + (Bytes.size() - Scan) / 2);
-                                                 }},
-                                         TDamage{"EndMarkerMissing",
-                                                 [] {
-                                                     const std::string Bytes = ColourBlocks();
-                                                     return Bytes.substr(0, Bytes.size() - 2);
-                                                 }},
-                                         TDamage{"ProgressiveCutInTheMiddle",
-                                                 [] {
-                                                     const std::string Bytes = ColourBlocks(
-                                                         {.Components = 3, .Progressive = true});
-                                                     return Bytes.substr(0, Bytes.size() * 2 / 3);
-                                                 }},
-                                         TDamage{"EndMarkerInsideTheScan",
-                                                 [] {
-                                                     std::string Bytes = ColourBlocks();
-                                                     const std::size_t Scan = Marker(Bytes, 0xDA);
-                                                     Bytes.replace(Scan + (Bytes.size() - Scan) / 2, 2, "\xFF\xD9");
-                                                     return Bytes;
-                                                 }},
                                          TDamage{"ZeroWidth",
                                                  [] {
                                                      std::string Bytes = ColourBlocks();
                                                      Bytes.replace(Marker(Bytes, 0xC0) + 7, 2, std::string(2, '\0'));
-                                                     return Bytes;
-                                                 }},
-                                         TDamage{"StrayBytesBeforeAMarker",
-                                                 [] {
-                                                     std::string Bytes = ColourBlocks();
-                                                     Bytes.insert(Marker(Bytes, 0xC0), "junk");
                                                      return Bytes;
                                                  }}),
                          [](const testing::TestParamInfo<TDamage>& Info) { return std::string(Info.param.Name); });
@@ -334,3 +296,56 @@ TEST(JpegPictureScale, AMissingPictureIsNullWithAMessage)
     EXPECT_TRUE(LoadJpegPicture(QString::fromStdString(Dir / "none.jpg"), 2.0, &Error).isNull());
     EXPECT_NE(Error.find("none.jpg"), std::string::npos) << Error;
 }
+
+// Qt's JPEG plug-in patches up what libjpeg can patch (a cut-off scan, a
+// missing or misplaced end marker, stray bytes between segments) and turns
+// CMYK into RGB, where the decoder before it refused all of these. Only the
+// window's own pictures are decoded, and the window's tests check them whole;
+// such bytes give a picture of the size their header says, never a crash.
+class JpegPicturePatched : public testing::TestWithParam<TDamage> {};
+
+TEST_P(JpegPicturePatched, DecodesAtTheSizeOfTheHeader)
+{
+    std::string Error = "stale";
+    const QImage Image = DecodeJpeg(GetParam().Make(), &Error);
+    ASSERT_FALSE(Image.isNull()) << Error;
+    EXPECT_EQ(Error, "");
+    EXPECT_EQ(Image.format(), QImage::Format_RGB32);
+    // The CMYK fixture is 8 x 8, the others are the colour blocks.
+    EXPECT_EQ(Image.size(), std::string(GetParam().Name) == "Cmyk" ? QSize(8, 8) : QSize(32, 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegPicturePatched,
+    testing::Values(
+        TDamage{"CutInTheScanData",
+                [] {
+                    const std::string Bytes = ColourBlocks();
+                    const std::size_t Scan = Marker(Bytes, 0xDA);
+                    return Bytes.substr(0, Scan + (Bytes.size() - Scan) / 2);
+                }},
+        TDamage{"EndMarkerMissing",
+                [] {
+                    const std::string Bytes = ColourBlocks();
+                    return Bytes.substr(0, Bytes.size() - 2);
+                }},
+        TDamage{"ProgressiveCutInTheMiddle",
+                [] {
+                    const std::string Bytes = ColourBlocks({.Components = 3, .Progressive = true});
+                    return Bytes.substr(0, Bytes.size() * 2 / 3);
+                }},
+        TDamage{"EndMarkerInsideTheScan",
+                [] {
+                    std::string Bytes = ColourBlocks();
+                    const std::size_t Scan = Marker(Bytes, 0xDA);
+                    Bytes.replace(Scan + (Bytes.size() - Scan) / 2, 2, "\xFF\xD9");
+                    return Bytes;
+                }},
+        TDamage{"StrayBytesBeforeAMarker",
+                [] {
+                    std::string Bytes = ColourBlocks();
+                    Bytes.insert(Marker(Bytes, 0xC0), "junk");
+                    return Bytes;
+                }},
+        TDamage{"Cmyk", [] { return Encode(8, 8, std::vector<unsigned char>(8 * 8 * 4, 100), {.Components = 4}); }}),
+    [](const testing::TestParamInfo<TDamage>& Info) { return std::string(Info.param.Name); });

@@ -275,6 +275,39 @@ TEST_F(ListViewMulti, CaptionsFromTheOwnersDataAreShownAndToldWhenTheyChange)
     EXPECT_EQ(List.Caption(3), "Item 3"); // the item's own again
 }
 
+// A list whose owner keeps the sub-items shows them from there, as it does
+// captions: no copy in the list, a changed one told as a Text change, and
+// the list's own sub-items out of reach while the owner's are shown.
+TEST_F(ListViewMulti, SubItemsFromTheOwnersDataAreShownAndToldWhenTheyChange)
+{
+    vector<std::string> Owned;
+    for (int i = 0; i < List.Count(); ++i)
+        Owned.push_back("Value " + std::to_string(i));
+    List.SetSubItem(3, 0, "own");
+    List.SetSubItemSource([&Owned](int Item, int Index) -> const std::string* {
+        return Index == 0 ? &Owned.at(static_cast<size_t>(Item)) : nullptr;
+    });
+    EXPECT_EQ(List.DisplaySubItem(3, 0), QStringLiteral("Value 3"));
+    EXPECT_EQ(List.DisplaySubItem(3, 1), QString()); // none from the owner
+    EXPECT_EQ(List.DisplaySubItem(3, -1), QString());
+    EXPECT_THROW(List.DisplaySubItem(List.Count(), 0), std::out_of_range); // the list's own bounds first
+
+    List.SetSelected(3, true);
+    Changes.clear();
+    Owned[3] = "Changed";
+    List.SubItemChanged(3);
+    EXPECT_EQ(Changes, (vector<TChange>{{3, TItemChange::Text, true, false, 3}}));
+    EXPECT_EQ(List.DisplaySubItem(3, 0), QStringLiteral("Changed"));
+    EXPECT_THROW(List.SubItemChanged(List.Count()), std::out_of_range);
+    // The sub-items are the owner's: the list cannot change one behind it.
+    EXPECT_THROW(List.SetSubItem(3, 0, "Other"), std::logic_error);
+    EXPECT_THROW(List.SubItems(3), std::logic_error);
+    EXPECT_EQ(Owned[3], "Changed");
+
+    List.SetSubItemSource({});
+    EXPECT_EQ(List.DisplaySubItem(3, 0), QStringLiteral("own")); // the item's own again
+}
+
 TEST_F(ListViewMulti, TextsAreKeptAsBytesAndShownInTheListsCharacterSet)
 {
     // A path that is not UTF-8 stays the file's exact name.
