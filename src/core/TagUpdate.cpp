@@ -5,6 +5,10 @@
 #include "platform/system/Trim.h"
 #include "tag/Genres.h"
 #include "tag/ID3TagV1.h"
+#include "tag/Mp3Name.h"
+
+#include <exception>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,25 +45,126 @@ TTagUpdate::TTagUpdate(const TPropertyValues& Values, TCharSet CharSet, TTrailer
 
 TTagUpdate::~TTagUpdate() = default;
 
+void TTagUpdate::Apply(TID3TagV1& Tag) const
+{
+    Tag.SetTitle(FTitle);
+    Tag.SetArtist(FArtist);
+    Tag.SetAlbum(FAlbum);
+    Tag.SetYear(FYear);
+    Tag.SetComment(FComment);
+    Tag.SetTrack(FTrack);
+    // The track number the file ends up with decides the comment's room;
+    // the tag itself would cut a byte count, so the cut is made here.
+    if (Tag.Track() != 0)
+        Tag.SetComment(FShortComment);
+    Tag.SetGenre(FGenre);
+}
+
 TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
     FTag->ReadFrom(Path, Listed);
-    FTag->SetTitle(FTitle);
-    FTag->SetArtist(FArtist);
-    FTag->SetAlbum(FAlbum);
-    FTag->SetYear(FYear);
-    FTag->SetComment(FComment);
-    FTag->SetTrack(FTrack);
-    // The track number the file ends up with decides the comment's room;
-    // the tag itself would cut a byte count, so the cut is made here.
-    if (FTag->Track() != 0)
-        FTag->SetComment(FShortComment);
-    FTag->SetGenre(FGenre);
+    Apply(*FTag);
+    return Finish(Path, Listed, nullptr);
+}
+
+TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed, std::unique_ptr<TFileAhead> Ahead)
+{
+    if (!Ahead)
+        return Update(Path, Listed);
+    // A file whose work ahead met an error (held by another opener, another
+    // file by now, or out of descriptors), a file to write that was not
+    // opened ahead (read-only: its mode is changed for its own write alone,
+    // now; or missing then), or one that another program has changed since
+    // its work ahead, is done now as the run without the work ahead does
+    // it: read, then written, or the error thrown where it is met now.
+    if (Ahead->ReadError || Ahead->OpenError || (Ahead->Open && !Ahead->File) ||
+        (Ahead->File && !Unchanged(Path, *Ahead))) {
+        Ahead.reset(); // closed untouched
+        return Update(Path, Listed);
+    }
+    FTag->TakeRead(Path, Listed, Ahead->Read, Ahead->Trailer);
+    Apply(*FTag);
+    return Finish(Path, Listed, Ahead.get());
+}
+
+bool TTagUpdate::Unchanged(const std::string& Path, TFileAhead& Ahead)
+{
+    if (!StillAsOpened(*Ahead.File))
+        return false;
+    if (!IsMp3Name(Path))
+        return true; // its tag is not read
+    // The tag as the file holds it now, under the write's lock.
+    TTrailerBytes Now{};
+    const TTrailerRead Read = ReadOpenedTrailer(*Ahead.File, Now);
+    return Read == Ahead.Read && (Read != TTrailerRead::Read || Now == Ahead.Trailer);
+}
+
+TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Listed, TFileAhead* Ahead)
+{
     // The bytes the file ended with when its tag was read: a file that holds
-    // the new tag already stays as it is.
+    // the new tag already stays as it is (a file opened ahead all the same
+    // is closed untouched with Ahead).
     if (!FTag->LoadedTrailer().empty() && FTag->LoadedTrailer() == FTag->TrailerBytes())
         return {TUpdateOutcome::Updated, TagCaption(*FTag)};
-    if (FTag->WriteInto(Path, Listed, FWatcher) != TTrailerWrite::Written)
+    const TTrailerWrite Written = Ahead && Ahead->File ? FTag->WriteOpened(Path, *Ahead->File, FWatcher)
+                                                       : FTag->WriteInto(Path, Listed, FWatcher);
+    if (Written != TTrailerWrite::Written)
         return {TUpdateOutcome::NotUpdated, {}};
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
+}
+
+bool TTagUpdate::HoldsNewTag(const TFileAhead& Ahead) const
+{
+    TID3TagV1 Tag(nullptr);
+    Tag.TakeRead(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
+    Apply(Tag);
+    return !Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes();
+}
+
+void TTagUpdate::Prepare(TFileAhead& Ahead) const
+{
+    // Only an MP3 file's tag is read, as the update's own read does.
+    const bool Mp3 = IsMp3Name(Ahead.Path);
+    try {
+        // Most files: the read and the write's first open in one open,
+        // denying every other opener, then the write-open. A file that
+        // holds the new tag already is not opened for writing, nor is a
+        // read-only one (its mode is changed at its turn, for its own write).
+        mode_t Mode = 0;
+        switch (ReadListedAlone(Ahead.Path, Ahead.Listed, Mp3, Ahead.Read, Ahead.Trailer, Mode)) {
+        case TAloneOpen::NotAlone: break;
+        case TAloneOpen::NoFile:
+            // Missing: done at its turn, as without the work ahead.
+            Ahead.Open = TWriteOpen::NoFile;
+            return;
+        case TAloneOpen::Opened:
+            if (HoldsNewTag(Ahead))
+                return;
+            else if ((Mode & S_IWUSR) == 0)
+                Ahead.Open = TWriteOpen::ReadOnly;
+            else
+                Ahead.Open = OpenListedWriteAlone(Ahead.Path, Ahead.Listed, Mode, Ahead.File);
+            return;
+        }
+    } catch (...) {
+        Ahead.OpenError = std::current_exception();
+        return;
+    }
+    // A file another opener holds, or that cannot be opened so: the read
+    // and the opens one after another, as the update makes them, which
+    // stop with the error where the update stops.
+    try {
+        if (Mp3)
+            Ahead.Read = ReadListedTrailer(Ahead.Path, Ahead.Listed, Ahead.Trailer);
+    } catch (...) {
+        Ahead.ReadError = std::current_exception();
+        return;
+    }
+    try {
+        if (HoldsNewTag(Ahead))
+            return;
+        Ahead.Open = OpenListedForWrite(Ahead.Path, Ahead.Listed, Ahead.File);
+    } catch (...) {
+        Ahead.OpenError = std::current_exception();
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/FileEntries.h"
 #include "core/PropertyRows.h"
 #include "core/TagCharSets.h"
+#include "core/UpdateAhead.h"
 #include "platform/system/PrefetchAhead.h"
 
 #include <memory>
@@ -12,7 +13,6 @@
 #include <utility>
 
 class TID3TagV1;
-class TTrailerWriteWatcher;
 
 // What writing the tag into one file came to. A file error is no result: it
 // ends the run by exception.
@@ -46,8 +46,29 @@ public:
     // (not opened for writing, its mode and time untouched) and counts as
     // updated.
     TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed);
+    // The same update with the work Prepare did ahead for the file: its read
+    // and, where it was to be written, its opens. What the file and the
+    // caller see is what Update(Path, Listed) gives at this moment: the tag
+    // is taken as it was read ahead, and a file whose work ahead met an
+    // error, a file to write that was not opened ahead (read-only, missing
+    // then), or one that changed since, is done as Update does it.
+    // Null Ahead: Update(Path, Listed).
+    TFileUpdate Update(const std::string& Path, const TFileIdentity& Listed, std::unique_ptr<TFileAhead> Ahead);
+    // Does ahead, on any thread, what Update does before it writes: reads
+    // the file's tag and, unless it holds the new tag already, opens it for
+    // the write. Touches nothing of this object but the values.
+    void Prepare(TFileAhead& Ahead) const;
 
 private:
+    // Sets the values into a tag that holds the file's own.
+    void Apply(TID3TagV1& Tag) const;
+    // Whether the file read ahead holds the new tag already.
+    bool HoldsNewTag(const TFileAhead& Ahead) const;
+    // Whether the file opened ahead is still as its work ahead found it.
+    static bool Unchanged(const std::string& Path, TFileAhead& Ahead);
+    // Writes the tag FTag holds, unless the file holds it already.
+    TFileUpdate Finish(const std::string& Path, const TFileIdentity& Listed, TFileAhead* Ahead);
+
     const TPropertyValues FValues; // a copy: the run never depends on where the values came from
     // The texts of FValues cut to their fields at a character boundary; the
     // comment both for a file without a track number and for one with.
@@ -72,9 +93,16 @@ private:
 // back a bool stops the run when it gives false: the files after that one
 // are not touched.
 //
-// Given a prefetch pool, the paths of the items up to a bounded distance
-// ahead are offered to it before each file is updated, so that on a cold
-// cache the update finds the tails in memory; the updates are the same.
+// Given a pool, the work before each write (the read of the tag, the
+// write's opens, their locks) is done ahead on its threads for the files up
+// to a bounded distance past the one whose turn it is, and taken in order:
+// the writes, the journal's records, the mode changes of read-only files and
+// the reports stay on the calling thread, one file after another, so that
+// what the files and the reports show is what the run without the pool
+// gives. No file is written before every earlier file was opened for its
+// write, a file error found ahead ends the run at that file's turn, and the
+// files opened ahead and never reached are closed untouched when the run
+// ends, also by exception.
 //
 // A watcher, when given, hears of each write before it is made.
 template <class TItems, class TEntryOf, class TReport>
@@ -83,15 +111,33 @@ void UpdateFiles(const TPropertyValues& Values, TItems&& Items, TEntryOf&& Entry
                  TTrailerWriteWatcher* Watcher = nullptr)
 {
     TTagUpdate Update(Values, CharSet, Watcher);
-    const auto PathOf = [&EntryOf](const auto& Item) -> const std::string& { return EntryOf(Item).Path; };
-    TPrefetchCursor Ahead(Prefetch, std::ranges::begin(Items), std::ranges::end(Items), PathOf);
+    TUpdateAhead Ahead(Prefetch, [&Update](TFileAhead& File) { Update.Prepare(File); });
+    auto Next = std::ranges::begin(Items);
+    const auto End = std::ranges::end(Items);
     for (auto&& Item : Items) {
-        Ahead.Ahead();
+        // Topped up in bursts, half the distance at a time, with one
+        // wake-up for each burst.
+        if (Prefetch && Ahead.Pending() <= Ahead.Distance() / 2) {
+            while (Ahead.Pending() < Ahead.Distance() && Next != End) {
+                const TFileEntry& Coming = EntryOf(*Next);
+                if (!Ahead.Offer(Coming.Path, Coming.Identity))
+                    break;
+                ++Next;
+            }
+            Ahead.Wake();
+        }
         // Copies: the report may change what the entry is kept in.
         const TFileEntry& Entry = EntryOf(Item);
         const std::string Path(Entry.Path);
         const TFileIdentity Listed = Entry.Identity;
-        const TFileUpdate Result = Update.Update(Path, Listed);
+        std::unique_ptr<TFileAhead> Done;
+        if (Ahead.Pending() > 0)
+            Done = Ahead.Take(Path, Listed);
+        else if (Prefetch && Next != End)
+            ++Next; // this file was not handed out: the next one is
+        const TFileUpdate Result = Update.Update(Path, Listed, std::move(Done));
+        // A stop ends the run after this file: the files opened ahead are
+        // closed untouched as the run ends.
         if constexpr (std::is_void_v<decltype(Report(Item, Path, Result))>)
             Report(Item, Path, Result);
         else if (!Report(Item, Path, Result))

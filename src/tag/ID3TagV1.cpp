@@ -131,13 +131,35 @@ TTrailerRead TID3TagV1::Load(const std::string& FileName, const TFileIdentity* L
                                      : ReadTrailerOf(FileName, trailer, opened, Last);
     if (Listed && read != TTrailerRead::NoFile)
         opened = *Listed;
-    FLoaded = opened;
-    switch (read) {
-    case TTrailerRead::NoFile: return read;
+    return Take(read, trailer, opened);
+}
+
+void TID3TagV1::TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                            const TTrailerBytes& Trailer)
+{
+    Loaded(TakeRead(FileName, Listed, Read, Trailer));
+}
+
+TTrailerRead TID3TagV1::TakeRead(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                                 const TTrailerBytes& Trailer)
+{
+    FLoadedTrailer.clear();
+    if (!IsMp3Name(FileName)) {
+        FLoaded = {};
+        return TTrailerRead::NoFile;
+    }
+    return Take(Read, Trailer, Read != TTrailerRead::NoFile ? Listed : TFileIdentity{});
+}
+
+TTrailerRead TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened)
+{
+    FLoaded = Opened;
+    switch (Read) {
+    case TTrailerRead::NoFile: return Read;
     case TTrailerRead::NoTrailer: Clear(); break;
     case TTrailerRead::Read: {
-        const TTrailerFields fields = ParseTrailer(trailer);
-        FHeader.assign(trailer.data(), TrailerHeader.size());
+        const TTrailerFields fields = ParseTrailer(Trailer);
+        FHeader.assign(Trailer.data(), TrailerHeader.size());
         FTitle.assign(fields.Title);
         FArtist.assign(fields.Artist);
         FAlbum.assign(fields.Album);
@@ -147,7 +169,7 @@ TTrailerRead TID3TagV1::Load(const std::string& FileName, const TFileIdentity* L
         FTrack = fields.Track;
         FGenre = fields.Genre;
         if (!IsEmpty())
-            FLoadedTrailer.assign(trailer.data(), trailer.size());
+            FLoadedTrailer.assign(Trailer.data(), Trailer.size());
         break;
     }
     }
@@ -201,4 +223,16 @@ TTrailerWrite TID3TagV1::Update(const std::string& FileName, const TFileIdentity
     const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
     return Listed ? WriteTrailerInto(FileName, *Listed, trailer, Watcher)
                   : WriteTrailerInto(FileName, trailer, Watcher);
+}
+
+void TID3TagV1::UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher)
+{
+    Updated(WriteOpened(FileName, Opened, Watcher));
+}
+
+TTrailerWrite TID3TagV1::WriteOpened(const std::string& FileName, TOpenedForWrite& Opened,
+                                     TTrailerWriteWatcher* Watcher)
+{
+    const TTrailerBytes trailer = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    return WriteOpenedTrailer(FileName, Opened, trailer, Watcher);
 }

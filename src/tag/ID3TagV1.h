@@ -49,6 +49,15 @@ public:
     // ".mp3", no regular file, or a refused link (the state stays as it was).
     TTrailerRead ReadFrom(const std::string& FileName, TLastLink Last = TLastLink::Followed);
     TTrailerRead ReadFrom(const std::string& FileName, const TFileIdentity& Listed);
+    // Takes a read that was made elsewhere (ReadListedTrailer on another
+    // thread, ahead of its turn) as LoadFromFile(FileName, Listed) would have
+    // taken it: the same state, the same event, the same skip of a name that
+    // is not an MP3 file's.
+    void TakeTrailer(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                     const TTrailerBytes& Trailer);
+    // The same without the event, giving what it came to, as ReadFrom does.
+    TTrailerRead TakeRead(const std::string& FileName, const TFileIdentity& Listed, TTrailerRead Read,
+                          const TTrailerBytes& Trailer);
     // Which file the last LoadFromFile read (device and inode), or the
     // default identity when it opened none.
     TFileIdentity LoadedFile() const { return FLoaded; }
@@ -82,6 +91,13 @@ public:
     TTrailerWrite WriteInto(const std::string& FileName, const TFileIdentity& Listed,
                             TTrailerWriteWatcher* Watcher = nullptr);
 
+    // The same write into a file whose opens were made ahead
+    // (OpenListedForWrite); the watcher, when given, is told as above.
+    void UpdateOpened(const std::string& FileName, TOpenedForWrite& Opened, TTrailerWriteWatcher* Watcher = nullptr);
+    // The same without the event, giving what it came to, as WriteInto does.
+    TTrailerWrite WriteOpened(const std::string& FileName, TOpenedForWrite& Opened,
+                              TTrailerWriteWatcher* Watcher = nullptr);
+
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
 
@@ -109,6 +125,7 @@ public:
 
 private:
     TTrailerRead Load(const std::string& FileName, const TFileIdentity* Listed, TLastLink Last);
+    TTrailerRead Take(TTrailerRead Read, const TTrailerBytes& Trailer, const TFileIdentity& Opened);
     TTrailerWrite Update(const std::string& FileName, const TFileIdentity* Listed, TTrailerWriteWatcher* Watcher);
     // The events, from what a read or a write came to.
     void Loaded(TTrailerRead Read);

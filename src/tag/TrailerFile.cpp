@@ -142,13 +142,86 @@ TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, co
     // names another file, is an open error, and nothing is written.
     if (!file || file->Identity() != identity)
         throw EFOpenError(Path);
-    const bool written = WriteOrRollBack(Path, *file, mode, Trailer, Watcher);
-    // A close that fails can be a write that never reached the file.
-    const bool closed = file->Close();
-    return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;
+    TOpenedForWrite opened{std::move(*file), mode};
+    return WriteOpenedTrailer(Path, opened, Trailer, Watcher);
 }
 
 } // namespace
+
+TWriteOpen OpenListedForWrite(const std::string& Path, const TFileIdentity& Listed,
+                              std::optional<TOpenedForWrite>& Opened)
+{
+    Opened.reset();
+    mode_t mode = 0;
+    {
+        // The same first open as the write's, closed before the write-open.
+        auto first = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
+        if (!first)
+            return TWriteOpen::NoFile;
+        if (first->Identity() != Listed)
+            throw EFOpenError(Path);
+        if ((first->Mode() & S_IWUSR) == 0)
+            return TWriteOpen::ReadOnly;
+        mode = first->Mode();
+    }
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
+    if (!file || file->Identity() != Listed)
+        throw EFOpenError(Path);
+    Opened.emplace(TOpenedForWrite{std::move(*file), mode});
+    return TWriteOpen::Opened;
+}
+
+TAloneOpen ReadListedAlone(const std::string& Path, const TFileIdentity& Listed, bool ReadTail, TTrailerRead& Read,
+                           TTrailerBytes& Trailer, mode_t& Mode)
+{
+    Read = TTrailerRead::NoFile;
+    std::optional<TFileStream> file;
+    try {
+        file = TFileStream::OpenExisting(Path, TFileAccess::Read, TFileShare::DenyAll);
+    } catch (const EFOpenError&) {
+        return TAloneOpen::NotAlone;
+    }
+    if (!file)
+        return TAloneOpen::NoFile;
+    if (file->Identity() != Listed)
+        return TAloneOpen::NotAlone;
+    Mode = file->Mode();
+    if (ReadTail)
+        Read = ReadLast(*file, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+    return TAloneOpen::Opened;
+}
+
+TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Listed, mode_t Mode,
+                                std::optional<TOpenedForWrite>& Opened)
+{
+    Opened.reset();
+    auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
+    if (!file || file->Identity() != Listed)
+        throw EFOpenError(Path);
+    Opened.emplace(TOpenedForWrite{std::move(*file), Mode});
+    return TWriteOpen::Opened;
+}
+
+bool StillAsOpened(const TOpenedForWrite& Opened)
+{
+    struct stat st;
+    return ::fstat(Opened.File.Handle(), &st) == 0 && st.st_size == Opened.File.SizeAtOpen() &&
+        (st.st_mode & 07777) == Opened.Mode;
+}
+
+TTrailerRead ReadOpenedTrailer(TOpenedForWrite& Opened, TTrailerBytes& Trailer)
+{
+    return ReadLast(Opened.File, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+}
+
+TTrailerWrite WriteOpenedTrailer(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
+                                 TTrailerWriteWatcher* Watcher)
+{
+    const bool written = WriteOrRollBack(Path, Opened.File, Opened.Mode, Trailer, Watcher);
+    // A close that fails can be a write that never reached the file.
+    const bool closed = Opened.File.Close();
+    return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;
+}
 
 TTrailerWrite WriteTrailerInto(const std::string& Path, const TTrailerBytes& Trailer, TTrailerWriteWatcher* Watcher)
 {

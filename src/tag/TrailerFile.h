@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -57,6 +58,60 @@ public:
     // What that write came to, and the file's length after it.
     virtual void Written(bool Done, std::int64_t NewSize) = 0;
 };
+
+// A file opened for the trailer's write ahead of the write: both opens of the
+// write made, the write-open held with its lock. Closed, untouched, when it
+// goes out of scope unwritten.
+struct TOpenedForWrite {
+    TFileStream File;
+    mode_t Mode = 0; // as the first open found it
+};
+
+enum class TWriteOpen {
+    NoFile,   // the name names no regular file: nothing was opened
+    ReadOnly, // its owner may not write it: the write must change its mode, which is done at the write
+    Opened,   // both opens made: Opened holds the write-open
+};
+
+// The opens of WriteTrailerInto for the file that was listed, made ahead of
+// the write, for a file its owner may write: the first open (denying every
+// other opener, giving the mode), then the write-open, which must reach the
+// same file. A read-only file is closed again at once, its mode untouched.
+// A name that leads to another file than the one listed, or a file that
+// cannot be opened, throws EFOpenError as the write would.
+TWriteOpen OpenListedForWrite(const std::string& Path, const TFileIdentity& Listed,
+                              std::optional<TOpenedForWrite>& Opened);
+
+// The read of the tag and the write's first open in one, ahead of the
+// update's turn: the file opened denying every other opener, its identity
+// checked, its last 128 bytes read when ReadTail (else Read stays NoFile),
+// its mode noted, and closed again. NotAlone, with nothing read, when it
+// cannot be opened so (another opener holds it, it cannot be opened, or it
+// is another file than the one listed): the caller then makes the read and
+// the opens one after another, which give that error where the update
+// gives it.
+enum class TAloneOpen { NoFile, Opened, NotAlone };
+TAloneOpen ReadListedAlone(const std::string& Path, const TFileIdentity& Listed, bool ReadTail, TTrailerRead& Read,
+                           TTrailerBytes& Trailer, mode_t& Mode);
+
+// The write-open alone, after ReadListedAlone found the file writable for
+// its owner with Mode: it must reach the listed file, else EFOpenError.
+TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Listed, mode_t Mode,
+                                std::optional<TOpenedForWrite>& Opened);
+
+// Whether a file opened by OpenListedForWrite still has the length and mode
+// its open found (another program that takes no lock may have changed them
+// since).
+bool StillAsOpened(const TOpenedForWrite& Opened);
+
+// The last 128 bytes of a file opened by OpenListedForWrite, read under its
+// lock at the length found at its open, as the write will find them.
+TTrailerRead ReadOpenedTrailer(TOpenedForWrite& Opened, TTrailerBytes& Trailer);
+
+// Writes the trailer into a file opened by OpenListedForWrite, as
+// WriteTrailerInto writes it after its opens, and closes it.
+TTrailerWrite WriteOpenedTrailer(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
+                                 TTrailerWriteWatcher* Watcher = nullptr);
 
 // Writes the trailer into the file, over its old trailer when the last 128
 // bytes begin with "TAG", else at its true end. The first open denies every

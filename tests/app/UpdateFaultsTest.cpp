@@ -43,7 +43,9 @@ class UpdateFault : public EditorWindow {
 protected:
     // The update runs in a forked child, which gets a copy of the prefetch
     // pool but none of its threads: a lock one of them held at the fork
-    // would never be given back there. These windows go without the pool.
+    // would never be given back there. These windows list without the pool,
+    // and the child makes its own before the update, so that the update
+    // there does its work ahead as the window's does.
     UpdateFault() { Form.FPrefetch.reset(); }
 
     // Gives what the window showed: each box as "caption: text", then each
@@ -91,6 +93,7 @@ private:
     // the parent to check.
     void UpdateAndReport(const TBoxRecorder& Boxes, const std::string& Report)
     {
+        Form.FPrefetch = std::make_unique<TTailPrefetch>();
         Dispatch([&] { Form.btnSaveFileClick(Form.imgUpdate); });
         std::string Seen;
         for (const TMessageBox& Box : Boxes.Shown)

@@ -6,6 +6,7 @@
 #include "core/PropertyRows.h"
 #include "core/RunJournal.h"
 #include "core/TagUpdate.h"
+#include "platform/system/TailPrefetch.h"
 #include "core/FileEntries.h"
 #include "tag/ID3TagV1.h"
 #include "support/Fixture.h"
@@ -31,11 +32,13 @@ inline TPropertyValues NewValues(const std::string& Title = "Taken back")
     return v;
 }
 
-// Updates the files in order, journaled into Folder. Gives the error that
-// ended the run, if any.
+// Updates the files in order, journaled into Folder, with a pool of its own
+// doing the work ahead of each file's turn as the window's does. Gives the
+// error that ended the run, if any.
 inline std::string Update(const std::string& Folder, const std::vector<std::string>& Paths,
                           const TPropertyValues& Values = NewValues())
 {
+    TTailPrefetch pool;
     TRunJournal journal(Folder);
     try {
         // Each file listed as the window lists it: with the file its name
@@ -46,7 +49,7 @@ inline std::string Update(const std::string& Folder, const std::vector<std::stri
             entries.push_back(ListFileEntry(tag, path));
         UpdateFiles(
             Values, entries, [](const TFileEntry& Entry) -> const TFileEntry& { return Entry; },
-            [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, nullptr, DefaultTagCharSet, &journal);
+            [](const TFileEntry&, const std::string&, const TFileUpdate&) {}, &pool, DefaultTagCharSet, &journal);
         journal.Finish();
     } catch (const std::exception& error) {
         return error.what();

@@ -7,6 +7,7 @@
 #include "platform/system/TailPrefetch.h"
 #include "support/EntryFolder.h"
 #include "support/Fixture.h"
+#include "support/HeldHere.h"
 #include "support/ListedNow.h"
 #include "tag/ID3TagV1.h"
 
@@ -314,21 +315,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TUpdateCase{"locked_after_many", {"b.mp3", "many", "locked.mp3", "a.mp3"}, true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(PrefetchedUpdate, WritesIntoAFileAsItIsWhenItChangedAfterItsPrefetch)
+// The update's own work ahead (the read of the tag, the write's opens) is
+// done on the pool for the files after the one whose turn it is; a file
+// that changes after that is written as it is at its turn.
+TEST(PrefetchedUpdate, WritesIntoAFileAsItIsWhenItChangedAfterItsWorkAhead)
 {
     fixture::TempDir Dir;
     const std::vector<std::string> Paths = {fixture::WriteMp3(Dir / "1.mp3", 500, std::nullopt),
                                             fixture::WriteMp3(Dir / "2.mp3", 500, std::nullopt)};
-    TFinished Finished;
-    TTailPrefetch Pool(Reporting(Finished));
+    TTailPrefetch Pool;
     UpdateFiles(
         NewValues(), ListedNow(Paths), EntryItself,
         [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) {
             if (Path != Paths[0])
                 return;
-            // The second file's tail is in memory now; then it grows a tag of
-            // its own, which the update overwrites in place.
-            EXPECT_NE(Finished.WaitFor(Paths[1]), TPrefetchOutcome::Skipped);
+            // The second file was read, and opened for its write, ahead;
+            // then it grows a tag of its own, which the update overwrites
+            // in place.
+            EXPECT_TRUE(OpenedAheadForWriting({Paths[1]}));
             fixture::Trailer Tag;
             Tag.Title = "Own";
             fixture::WriteMp3(Paths[1], 500, Tag);

@@ -106,7 +106,22 @@ bool TTailPrefetch::Offer(const std::shared_ptr<TBatchState>& Batch, std::string
             return false;
         if (FQueue.size() >= FOptions.Capacity)
             return false;
-        FQueue.push_back({Batch, std::string(Path)});
+        FQueue.push_back({Batch, std::string(Path), {}});
+    }
+    if (Wake)
+        FWake.notify_one();
+    return true;
+}
+
+bool TTailPrefetch::Post(const std::shared_ptr<TBatchState>& Batch, std::function<void()> Job, bool Wake)
+{
+    {
+        const std::lock_guard Guard(FLock);
+        if (FThreads.empty() && !StartThreads())
+            return false;
+        if (FQueue.size() >= FOptions.Capacity)
+            return false;
+        FQueue.push_back({Batch, std::string(), std::move(Job)});
     }
     if (Wake)
         FWake.notify_one();
@@ -150,6 +165,10 @@ void TTailPrefetch::Run()
         // the next in turn, so that a feeder wakes one thread per burst.
         if (More)
             FWake.notify_one();
+        if (Item.Job) {
+            Item.Job();
+            continue;
+        }
         const TPrefetchOutcome Outcome = Item.Batch->Warm.load(std::memory_order_relaxed)
             ? TPrefetchOutcome::Skipped
             : PrefetchTail(Item.Path, FOptions.WhileOpen);
@@ -198,6 +217,11 @@ bool TTailPrefetch::TBatch::Offer(std::string_view Path)
 bool TTailPrefetch::TBatch::Queue(std::string_view Path)
 {
     return Wanted() && FPool->Offer(FState, Path, false);
+}
+
+bool TTailPrefetch::TBatch::Post(std::function<void()> Job, bool Wake)
+{
+    return FPool && FPool->Post(FState, std::move(Job), Wake);
 }
 
 void TTailPrefetch::TBatch::Wake()

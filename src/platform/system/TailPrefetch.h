@@ -76,9 +76,11 @@ private:
     struct TItem {
         std::shared_ptr<TBatchState> Batch;
         std::string Path;
+        std::function<void()> Job; // run instead of the tail read when set
     };
 
     bool Offer(const std::shared_ptr<TBatchState>& Batch, std::string_view Path, bool Wake);
+    bool Post(const std::shared_ptr<TBatchState>& Batch, std::function<void()> Job, bool Wake);
     void Drop(const TBatchState* Batch);
     bool StartThreads();
     void Run();
@@ -114,6 +116,12 @@ public:
     // which on a busy window thread costs more than the names.
     bool Queue(std::string_view Path);
     void Wake();
+    // Queues work of this batch for a pool thread, whether or not the batch
+    // is seen warm, and wakes a thread for it unless Wake is false (Wake
+    // then wakes one for all that was queued); false when it was not queued
+    // (no pool, a full queue). Work still queued when the batch ends is
+    // dropped without being run; a job must catch what it throws.
+    bool Post(std::function<void()> Job, bool Wake = true);
 
 private:
     TTailPrefetch* FPool;

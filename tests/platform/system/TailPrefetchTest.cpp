@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -306,6 +307,60 @@ TEST(TailPrefetch, AnEndedBatchDropsItsOwnNamesOnly)
     ASSERT_EQ(Done.size(), 2u);
     EXPECT_EQ(Done[0].first, Song(Dir, 0));
     EXPECT_EQ(Done[1].first, Song(Dir, 2));
+}
+
+// Work posted by a batch waits its turn in the queue; what is still queued
+// when the batch ends is dropped unrun, what it captured released at once,
+// and a full queue refuses more.
+TEST(TailPrefetch, PostedWorkStillQueuedWhenItsBatchEndsIsDroppedUnrun)
+{
+    fixture::TempDir Dir;
+    TGate Gate;
+    TTailPrefetch Pool(HeldOptions(Gate, 1, 3));
+    ASSERT_TRUE(Pool.Offer(Song(Dir, 0))); // holds the one thread
+    Gate.WaitHeld(1);
+    std::atomic<int> Ran{0};
+    auto Kept = std::make_shared<int>(0);
+    {
+        TTailPrefetch::TBatch Batch(&Pool);
+        ASSERT_TRUE(Batch.Post([&Ran, Kept] { ++Ran; }));
+        ASSERT_TRUE(Batch.Post([&Ran] { ++Ran; }, false));
+        ASSERT_TRUE(Batch.Post([&Ran] { ++Ran; }));
+        EXPECT_FALSE(Batch.Post([&Ran] { ++Ran; })) << "the queue holds three at most";
+        EXPECT_EQ(Kept.use_count(), 2);
+    }
+    EXPECT_EQ(Kept.use_count(), 1) << "the dropped work still holds what it captured";
+    Gate.Open();
+    // A name offered now runs after anything left in the queue.
+    ASSERT_TRUE(Pool.Offer(Song(Dir, 1)));
+    Gate.WaitFinished(2);
+    EXPECT_EQ(Ran.load(), 0);
+}
+
+TEST(TailPrefetch, PostedWorkRunsInTheOrderPostedOnAPoolThread)
+{
+    TTailPrefetch::TOptions Options;
+    Options.Threads = 1;
+    TTailPrefetch Pool(Options);
+    TTailPrefetch::TBatch Batch(&Pool);
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<int> Ran;
+    bool OnPoolThread = true;
+    const std::thread::id Caller = std::this_thread::get_id();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Batch.Post(
+            [&, i] {
+                const std::lock_guard Guard(Lock);
+                OnPoolThread = OnPoolThread && std::this_thread::get_id() != Caller;
+                Ran.push_back(i);
+                Changed.notify_all();
+            },
+            i == 4));
+    std::unique_lock Guard(Lock);
+    Changed.wait(Guard, [&] { return Ran.size() == 5; });
+    EXPECT_EQ(Ran, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(OnPoolThread);
 }
 
 TEST(TailPrefetch, StopsWithNamesQueuedAfterTheReadsInFlight)
