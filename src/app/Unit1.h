@@ -22,6 +22,7 @@ class TChoiceMenu;
 class TComboBox;
 class TEdit;
 class TID3TagV1;
+class TListAhead;
 class TImage;
 class TMenuItem;
 class TPanel;
@@ -85,6 +86,8 @@ public:
     // The file list. Its entries are the window's data (FileEntries()):
     // the list view shows their captions.
     void AddFileEntry(TID3TagV1& Tag, std::string Path);
+    // The same with the read made ahead for this name, when there is one.
+    void AddFileEntry(TID3TagV1& Tag, std::string Path, TListAhead& Ahead);
     void AddEntry(TFileEntry Entry);
     void SetEntryCaption(int Item, const std::string& Caption);
     void ClearEntries();

@@ -2,9 +2,9 @@
 #include "app/Unit1.h"
 
 #include "core/CommandLineFiles.h"
+#include "core/ListAhead.h"
 #include "platform/system/FileStream.h"
 #include "platform/system/FolderAccess.h"
-#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/ListView.h"
@@ -24,15 +24,16 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
         // listed are counted, and stopping ends the whole load.
         TBatchProgress Progress(this);
         TListUpdate Batch(*lvFiles);
-        // The files listed as dropped ones are offered ahead; a playlist's
-        // entries and a folder's files are offered by their readers.
+        // The files listed as dropped ones are read ahead; a playlist's
+        // entries and a folder's files are read ahead by their readers.
         const auto FileToList = [&](const std::string& File) {
             return CurrentFolder && ArgumentKind(File) == TArgumentKind::File ? AbsoluteArgument(File, *CurrentFolder)
                                                                               : std::string();
         };
-        ForEachPrefetched(FPrefetch.get(), Files, FileToList, [&](const std::string& File) {
+        TListAhead Ahead(FPrefetch.get());
+        ForEachListedAhead(Ahead, Files, FileToList, [&](const std::string& File) {
             if (Progress.Stopped())
-                return;
+                return false;
             const TArgumentPlan Plan = PlanArgument(File, CurrentFolder);
             // A file error ends this argument only: the arguments after it
             // are still loaded, and the message at the end names it.
@@ -41,7 +42,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
                 case TArgumentLoad::Skip: break;
                 case TArgumentLoad::File:
                     if (Progress.Next(Plan.Path))
-                        AddFileEntry(Tag, Plan.Path);
+                        AddFileEntry(Tag, Plan.Path, Ahead);
                     break;
                 case TArgumentLoad::M3UPlaylist: LoadM3UPlaylist(Plan.Path); break;
                 case TArgumentLoad::PLSPlaylist: LoadPLSPlaylist(Plan.Path); break;
@@ -53,6 +54,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& Files,
             } catch (const EFolderOpenError& Error) {
                 Unloaded.push_back({File, LoadErrorReason(Error.what(), Plan.Path)});
             }
+            return !Progress.Stopped();
         });
     });
     if (!Unloaded.empty())

@@ -3,14 +3,15 @@
 #include "app/Unit1.h"
 
 #include "core/FolderFiles.h"
+#include "core/ListAhead.h"
 #include "platform/system/FolderAccess.h"
-#include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/ListView.h"
 #include "tag/ID3TagV1.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,20 +37,25 @@ void TfrmMain::LoadDirectory(const std::string& Folder)
     // The files found are counted, as their number is not known ahead.
     TBatchProgress Progress(this);
     // The walk runs beside the listing: each file is listed while the walk
-    // looks for the next ones, and is offered to the prefetch pool as it is
-    // found.
+    // looks for the next ones, and is read ahead on the prefetch pool as it
+    // is found.
     TFolderWalk Walk(Folder);
     TListUpdate Batch(*lvFiles);
-    TPrefetchWindow Ahead(FPrefetch.get());
+    TListWindow Ahead(FPrefetch.get());
     // Stopped by the user, the walk ends: the entries listed stay, the files
     // found but not listed yet are not read.
     const auto List = [&](std::string File) {
-        if (Progress.Next(File))
-            AddFileEntry(Tag, std::move(File));
+        if (!Progress.Next(File)) {
+            Ahead.Drop();
+            return;
+        }
+        const std::optional<TListRead> Read = Ahead.Take(File);
+        AddEntry(ListFileEntry(Tag, std::move(File), Read ? &*Read : nullptr));
     };
     std::vector<std::string> Files;
     while (!Progress.Stopped() && Walk.Next(Files))
         for (std::string& File : Files)
-            Ahead.Push(std::move(File), List);
+            if (!Progress.Stopped())
+                Ahead.Push(std::move(File), List);
     Ahead.Flush(List);
 }

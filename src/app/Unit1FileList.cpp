@@ -3,7 +3,7 @@
 
 #include "app/RowFrame.h"
 #include "core/FileEntries.h"
-#include "platform/system/PrefetchAhead.h"
+#include "core/ListAhead.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Shell.h"
 #include "tag/ID3TagV1.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,12 @@ const std::string& TfrmMain::EntryPath(int Item) const
 void TfrmMain::AddFileEntry(TID3TagV1& Tag, std::string Path)
 {
     AddEntry(ListFileEntry(Tag, std::move(Path)));
+}
+
+void TfrmMain::AddFileEntry(TID3TagV1& Tag, std::string Path, TListAhead& Ahead)
+{
+    const std::optional<TListRead> Read = Ahead.Take(Path);
+    AddEntry(ListFileEntry(Tag, std::move(Path), Read ? &*Read : nullptr));
 }
 
 void TfrmMain::AddEntry(TFileEntry Entry)
@@ -121,12 +128,16 @@ void TfrmMain::WMDropFiles(TForm*, const std::vector<std::string>& Names)
     TID3TagV1 Tag(nullptr);
     TBatchProgress Progress(this, static_cast<int>(Names.size()));
     TListUpdate Batch(*lvFiles);
-    ForEachPrefetched(FPrefetch.get(), Names, [&](const std::string& Name) {
+    TListAhead Ahead(FPrefetch.get());
+    ForEachListedAhead(Ahead, Names, [&](const std::string& Name) {
+        if (Name.empty())
+            return true; // nothing the desktop could name
         // Stopped by the user: the names after are skipped unread.
-        if (Name.empty() || !Progress.Next(Name))
-            return; // nothing the desktop could name
+        if (!Progress.Next(Name))
+            return false;
         // Names are taken whole, never cut nor trimmed: "track.mp3 " is
         // another file than "track.mp3".
-        AddFileEntry(Tag, Name);
+        AddFileEntry(Tag, Name, Ahead);
+        return true;
     });
 }

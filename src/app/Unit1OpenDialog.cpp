@@ -1,7 +1,7 @@
 // The load menu's "File" entry: the open dialog and what it names.
 #include "app/Unit1.h"
 
-#include "platform/system/PrefetchAhead.h"
+#include "core/ListAhead.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBoxes.h"
@@ -54,10 +54,13 @@ void TfrmMain::btnOpenPlaylistClick(TMenuItem*)
     case Mp3Files: {
         TBatchProgress Progress(this, static_cast<int>(Open->Files().size()));
         TListUpdate Batch(*lvFiles);
-        ForEachPrefetched(FPrefetch.get(), Open->Files(), [&](const std::string& File) {
+        TListAhead Ahead(FPrefetch.get());
+        ForEachListedAhead(Ahead, Open->Files(), [&](const std::string& File) {
             // Stopped by the user: the files after are skipped unread.
-            if (Progress.Next(File))
-                AddFileEntry(Tag, File);
+            if (!Progress.Next(File))
+                return false;
+            AddFileEntry(Tag, File, Ahead);
+            return true;
         });
         break;
     }

@@ -1,6 +1,7 @@
 #include "core/FileEntries.h"
 
 #include "core/FileCaption.h"
+#include "core/ListAhead.h"
 #include "tag/ID3TagV1.h"
 
 #include <stdexcept>
@@ -36,9 +37,15 @@ void TFileEntries::Clear()
 
 TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path)
 {
+    return ListFileEntry(Tag, std::move(Path), nullptr);
+}
+
+TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path, const TListRead* Ahead)
+{
     // Cleared first, so that a file without a tag shows its name.
     Tag.Clear();
-    const TTrailerRead Read = Tag.ReadFrom(Path);
+    const TTrailerRead Read = Ahead ? Tag.TakeRead(Path, Ahead->Opened, Ahead->Read, Ahead->Trailer)
+                                    : Tag.ReadFrom(Path);
     const TFileIdentity Identity = Read == TTrailerRead::NoFile ? IdentityOf(Path) : Tag.LoadedFile();
     // The caption first: the path then moves into the entry.
     std::string Caption = FileCaption(Tag, Path);

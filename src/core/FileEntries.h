@@ -6,6 +6,7 @@
 #include <vector>
 
 class TID3TagV1;
+struct TListRead;
 
 // One entry of the file list: what it was listed from.
 struct TFileEntry {
@@ -36,3 +37,7 @@ private:
 // for it; a name that leads nowhere keeps the identity of no file. Throws
 // EFOpenError for a file that exists but cannot be opened.
 TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path);
+// The same entry from the read made ahead of its turn (core/ListAhead.h) for
+// this very name, taken as the read at the turn would have been; null Ahead:
+// the read is made now.
+TFileEntry ListFileEntry(TID3TagV1& Tag, std::string Path, const TListRead* Ahead);

@@ -2,11 +2,11 @@
 
 #include "core/FileCaption.h"
 #include "core/LinkRule.h"
+#include "core/ListAhead.h"
 #include "core/M3UEntries.h"
 #include "core/PlsEntries.h"
 #include "core/ResolveEntryPath.h"
 #include "platform/system/Numbers.h"
-#include "platform/system/PrefetchAhead.h"
 #include "platform/system/TextLines.h"
 #include "tag/ID3TagV1.h"
 #include "tag/Mp3Name.h"
@@ -36,7 +36,7 @@ class TPlaylistEntries {
 public:
     TPlaylistEntries(const std::string& PlaylistPath, const TListFile& List, TTailPrefetch* Prefetch,
                      const TReadNext& Next)
-        : FPlaylistPath(PlaylistPath), FList(List), FNext(Next), FTag(nullptr), FAhead(Prefetch)
+        : FPlaylistPath(PlaylistPath), FList(List), FNext(Next), FTag(nullptr), FAhead(Prefetch, TListLinks::Mp3Only)
     {
     }
 
@@ -69,11 +69,20 @@ private:
     void Read(const std::string& Path)
     {
         if (FStopped || (FNext && !FNext(Path))) {
+            // The reads ahead of the entries after it are dropped.
+            if (!FStopped)
+                FAhead.Drop();
             FStopped = true;
             return;
         }
         // Cleared first, so that a file without a tag shows its name.
         FTag.Clear();
+        // The read made ahead, the link rule's included, where there is one.
+        if (const std::optional<TListRead> Ahead = FAhead.Take(Path)) {
+            if (FTag.TakeRead(Path, Ahead->Opened, Ahead->Read, Ahead->Trailer) != TTrailerRead::NoFile)
+                FList(TFileEntry{Path, FTag.LoadedFile(), FileCaption(FTag, Path)});
+            return;
+        }
         TTrailerRead Read = FTag.ReadFrom(Path, TLastLink::Refused);
         if (Read == TTrailerRead::NoFile) {
             // No file, or a link: followed only when it leads to an MP3 file.
@@ -90,7 +99,7 @@ private:
     const TReadNext& FNext; // told of each file before its read; may be empty
     bool FStopped = false;  // FNext said stop
     TID3TagV1 FTag;
-    TPrefetchWindow FAhead;
+    TListWindow FAhead;
 };
 
 } // namespace

@@ -20,9 +20,11 @@ class TTailPrefetch;
 // playlist costs its own text and little more.
 //
 // Given a prefetch pool, the entries are resolved a bounded distance ahead of
-// their reads and offered to the pool, so that on a cold cache the reads find
-// the tails in memory. The reads, their order and what they hand on are the
-// same with the pool and without it.
+// their turns and their files read ahead on the pool (core/ListAhead.h), so
+// that on a cold cache or a network share many reads wait for the device at
+// once. The files handed on, their order and what they hand on are the same
+// with the pool and without it: a read ahead that met an error, or that
+// read another name, is made again at its turn.
 //
 // Given a TReadNext, it is told the path of each file before the file is
 // read; when it gives false, the read ends there: that file and the entries

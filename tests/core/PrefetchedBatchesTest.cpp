@@ -175,7 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlaylistCase{"pls_missing_and_fifo", true, {"missing.mp3", "fifo.mp3", "b.mp3"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(PrefetchedPlaylist, ReadsAFileAsItIsWhenItChangedAfterItsPrefetch)
+// The listing reads each file's tag ahead of its turn (open, lock, read,
+// close) and takes the read at its turn: a file that changes after its read
+// ahead is listed as that read found it, as it would be had it changed just
+// after its turn. (When the pool only warmed the page cache, the read at the
+// turn saw the change; the read ahead now stands for it.) On one pool
+// thread the work is taken in the order queued, so once a job queued after
+// the second file's read has run, that read is done.
+TEST(PrefetchedPlaylist, ListsAFileAsItsReadAheadFoundIt)
 {
     fixture::TempDir Dir;
     fixture::Trailer Tag;
@@ -188,20 +195,35 @@ TEST(PrefetchedPlaylist, ReadsAFileAsItIsWhenItChangedAfterItsPrefetch)
     fixture::WriteFile(Playlist, "#EXTM3U\n#\n1.mp3\n#\n2.mp3\n");
 
     TFinished Finished;
-    TTailPrefetch Pool(Reporting(Finished));
+    TTailPrefetch::TOptions Options = Reporting(Finished);
+    Options.Threads = 1;
+    TTailPrefetch Pool(std::move(Options));
     std::vector<std::string> Captions;
     TM3UPlaylist(Playlist).ForEachFile(
         [&](const TFileEntry& Entry) {
             Captions.push_back(Entry.Caption);
             if (Entry.Path != Dir / "1.mp3")
                 return;
-            // The second file's tail is in memory now; then it changes.
+            // The second file's tag was read ahead; then it changes.
             EXPECT_NE(Finished.WaitFor(Dir / "2.mp3"), TPrefetchOutcome::Skipped);
+            std::mutex Lock;
+            std::condition_variable Ran;
+            bool Done = false;
+            TTailPrefetch::TBatch After(&Pool);
+            ASSERT_TRUE(After.Post([&] {
+                const std::lock_guard Guard(Lock);
+                Done = true;
+                Ran.notify_all();
+            }));
+            {
+                std::unique_lock Guard(Lock);
+                Ran.wait(Guard, [&] { return Done; });
+            }
             Tag.Artist = "After";
             fixture::WriteMp3(Dir / "2.mp3", 700, Tag);
         },
         &Pool);
-    EXPECT_EQ(Captions, (std::vector<std::string>{"Before - One", "After - Two"}));
+    EXPECT_EQ(Captions, (std::vector<std::string>{"Before - One", "Before - Two"}));
 }
 
 // Entries that name existing files other than MP3 files are neither listed

@@ -3,7 +3,6 @@
 #include "platform/system/TailPrefetch.h"
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <ranges>
@@ -97,65 +96,3 @@ void ForEachPrefetched(TTailPrefetch* Pool, TNames&& Names, TVisit&& Visit)
     ForEachPrefetched(
         Pool, Names, [](const std::string& Name) -> const std::string& { return Name; }, Visit);
 }
-
-// Names that a batch finds one by one (the entries of a playlist), read a
-// bounded distance behind: each name is offered as it comes and read
-// Distance names later, or at the end. Without a pool, or once the batch is
-// seen warm, each name is read as it comes. Either way the names are read in
-// the order they came, by the same Read, which is handed each name to keep.
-class TPrefetchWindow {
-public:
-    explicit TPrefetchWindow(TTailPrefetch* Pool, std::size_t Distance = PrefetchDistance)
-        : FBatch(Pool), FDistance(Distance)
-    {
-    }
-
-    template <class TRead>
-    void Push(std::string Name, TRead&& Read)
-    {
-        if (!FBatch.Wanted()) {
-            Flush(Read);
-            Read(std::move(Name));
-            return;
-        }
-        // One wake-up for every WakeEvery names queued.
-        if (FBatch.Queue(Name) && ++FUnwoken == WakeEvery)
-            WakeThreads();
-        FNames.push_back(std::move(Name));
-        if (FNames.size() > FDistance)
-            ReadFront(Read);
-    }
-
-    // Reads the names still held, in order.
-    template <class TRead>
-    void Flush(TRead&& Read)
-    {
-        WakeThreads();
-        while (!FNames.empty())
-            ReadFront(Read);
-    }
-
-private:
-    template <class TRead>
-    void ReadFront(TRead& Read)
-    {
-        // Taken out first: a read that throws ends the batch without it.
-        std::string Name = std::move(FNames.front());
-        FNames.pop_front();
-        Read(std::move(Name));
-    }
-
-    void WakeThreads()
-    {
-        if (FUnwoken > 0)
-            FBatch.Wake();
-        FUnwoken = 0;
-    }
-
-    static constexpr std::size_t WakeEvery = 32;
-
-    TTailPrefetch::TBatch FBatch;
-    std::size_t FDistance;
-    std::deque<std::string> FNames;
-    std::size_t FUnwoken = 0; // names queued since the last wake-up
-};

@@ -41,12 +41,14 @@ public:
     // feeder stops offering.
     class TBatch;
 
+    static constexpr std::size_t DefaultWarmRun = 64;
+
     struct TOptions {
         std::size_t Threads = 16;
         std::size_t Capacity = 256; // names queued at most
         // A batch whose first WarmRun tails are all found cached is warm; one
         // tail read from the device before that keeps it offering to its end.
-        std::size_t WarmRun = 64;
+        std::size_t WarmRun = DefaultWarmRun;
         // Seams for tests, called on a pool thread: while the file is open
         // (after its tail was read), and after each name.
         std::function<void(const std::string& Path)> WhileOpen;
