@@ -73,7 +73,8 @@ public:
     // was handed out.
     void Offer(std::string Path);
     void Wake() { FAhead.Wake(); }
-    // The oldest name handed out has its turn.
+    // The oldest name handed out has its turn; with none held, a name not
+    // handed out has it, without a read ahead.
     void Next();
     // The read ahead for Path in the turn now, once it is done; nothing when
     // the turn read another name or none, or its read met an error (Path is
@@ -112,12 +113,13 @@ void ForEachListedAhead(TListAhead& Ahead, TItems&& Items, TNameOf&& NameOf, TVi
                 Ahead.Offer(std::string(NameOf(*Coming)));
             Ahead.Wake();
         }
-        if (Lead > 0) {
-            Ahead.Next();
+        // The item's turn: its read ahead, or none when it was not handed
+        // out (the next item is then the next to hand out).
+        Ahead.Next();
+        if (Lead > 0)
             --Lead;
-        } else if (Coming != End) {
-            ++Coming; // not handed out: the next item is the next to hand out
-        }
+        else if (Coming != End)
+            ++Coming;
         if constexpr (std::is_void_v<decltype(Visit(Item))>) {
             Visit(Item);
         } else if (!Visit(Item)) {
@@ -153,6 +155,7 @@ public:
     {
         if (!FAhead.Wanted()) {
             Flush(Read);
+            FAhead.Next(); // a turn without a read ahead
             Read(std::move(Name));
             return;
         }

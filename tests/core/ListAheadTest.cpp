@@ -202,7 +202,9 @@ TEST_P(FailedReadAhead, IsMadeAgainAtItsTurn)
 INSTANTIATE_TEST_SUITE_P(Cases, FailedReadAhead,
                          testing::Values(TLockedCase{"released before its turn", true},
                                          TLockedCase{"still locked at its turn", false}),
-                         [](const auto& Info) { return Info.param.ReleasedBeforeItsTurn ? "Released" : "StillLocked"; });
+                         [](const auto& Info) {
+                             return Info.param.ReleasedBeforeItsTurn ? "Released" : "StillLocked";
+                         });
 
 TEST(ListAhead, TurnTakesNothingForAnotherName)
 {
