@@ -2,9 +2,11 @@
 // select all and deselect all, and the update picture follows the selection.
 #include "app/MainWindowFixture.h"
 
+#include "platform/system/FileStream.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/PictureButton.h"
+#include "support/gui/BoxRecorder.h"
 #include "tag/ID3TagV1.h"
 
 #include <QCursor>
@@ -171,6 +173,42 @@ TEST_F(FileSelection, SelectAllAndDeselectAllEndAsTheReadsAtEveryChangeDid)
     }
     EXPECT_EQ(Form->lvFiles->Caption(2), "Artist 3 - Retitled 3");
     EXPECT_EQ(Form->lvFiles->Caption(3), "Artist 4 - Title 4");
+}
+
+// A file that cannot be opened (another program holds it locked) shows its
+// error once for the run, not once a change, and leaves the tag shown as the
+// reads at every change did: select all keeps the tag it showed, deselect
+// all shows the tag read before the locked one.
+TEST_F(FileSelection, AFileThatCannotBeOpenedShowsItsErrorOnceAndKeepsTheTagBefore)
+{
+    const struct {
+        const char* Name;
+        int Locked; // entry, 1 to 4
+        bool SelectAll;
+        int Shown; // entry whose tag is shown at the end
+    } Runs[] = {
+        {"select all, the first entry locked", 1, true, 2},
+        {"deselect all, the last entry locked", 4, false, 3},
+    };
+    for (const auto& Run : Runs) {
+        SCOPED_TRACE(Run.Name);
+        Click(Form->imgDeselectAll);
+        // Entry 2's tag shown first.
+        ClickRow(1);
+        ASSERT_EQ(TagShown(), 2);
+        if (!Run.SelectAll)
+            Click(Form->imgSelectAll);
+        TBoxRecorder Boxes;
+        const std::string Locked = Form->EntryPath(Run.Locked - 1);
+        {
+            TFileStream Holder(Locked, TFileAccess::ReadWrite, TFileShare::DenyAll);
+            Click(Run.SelectAll ? Form->imgSelectAll : Form->imgDeselectAll);
+        }
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file " + Locked + ".");
+        EXPECT_EQ(TagShown(), Run.Shown);
+        EXPECT_EQ(Form->imgUpdate->Enabled(), Run.SelectAll);
+    }
 }
 
 TEST_F(FileSelection, TheUpdatePictureIsEnabledExactlyWhileAnEntryIsSelected)
