@@ -23,21 +23,30 @@ void ReadForListing(TListRead& Ahead, TListLinks Links)
 }
 
 TListAhead::TListAhead(TTailPrefetch* Pool, TListLinks Links, TAfterRead AfterRead, std::size_t Distance)
-    : FDistance(Distance), FAhead(Pool, [Links, AfterRead = std::move(AfterRead)](TListRead& Ahead) {
+    : FDistance(Distance),
+      FWarmCheck(std::make_shared<TWarmCheck>()),
+      FAhead(Pool, [Links, AfterRead = std::move(AfterRead), WarmCheck = FWarmCheck](TListRead& Ahead) {
+          // The tail first, as the warm check reads it, then the read.
+          if (Ahead.WarmCheck && *WarmCheck)
+              (*WarmCheck)(Ahead.Path);
           ReadForListing(Ahead, Links);
           if (AfterRead)
               AfterRead(Ahead);
       })
 {
+    // Set before any work is handed out: the jobs only read it.
+    *FWarmCheck = FAhead.WarmCheck();
 }
 
 void TListAhead::Offer(std::string Path)
 {
     const bool Read = !Path.empty() && FAhead.Wanted();
-    if (Read && FProbes < WarmProbes && FAhead.Probe(Path))
-        ++FProbes;
     TListRead Item;
     Item.Path = std::move(Path);
+    if (Read && FProbes < WarmProbes) {
+        Item.WarmCheck = true;
+        ++FProbes;
+    }
     FAhead.Offer(std::move(Item), Read);
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -32,7 +33,8 @@ struct TListRead {
     std::exception_ptr Error;
     TTrailerRead Read = TTrailerRead::NoFile; // NoFile: not read (no MP3 file's name, no file, a link refused)
     TTrailerBytes Trailer{};
-    TFileIdentity Opened; // the file read; the default when none was
+    TFileIdentity Opened;   // the file read; the default when none was
+    bool WarmCheck = false; // the tail is read for the pool's warm check first
 };
 
 // Makes the read of Ahead.Path as the listing makes it at the turn, on the
@@ -59,8 +61,8 @@ public:
     TListAhead& operator=(const TListAhead&) = delete;
 
     // Whether names handed out are read ahead: there is a pool, the batch
-    // was not dropped, and it was not seen warm. The first names' tails are
-    // offered to the pool as well, as its warm check wants them: a batch
+    // was not dropped, and it was not seen warm. The reads ahead of the
+    // first names read their tails for the pool's warm check first: a batch
     // whose first tails are all in the page cache reads each file at its
     // turn, as without the pool, which on a warm cache costs less than
     // handing the reads over.
@@ -84,11 +86,14 @@ public:
     void Drop() { FAhead.Drop(); }
 
 private:
-    // Tails offered for the warm check: the pool's own warm run.
+    // Reads ahead that make the warm check: the pool's own warm run.
     static constexpr std::size_t WarmProbes = TTailPrefetch::DefaultWarmRun;
 
+    using TWarmCheck = std::function<void(const std::string& Path)>;
+
     std::size_t FDistance;
-    std::size_t FProbes = 0; // tails offered for the warm check
+    std::size_t FProbes = 0;                // reads ahead handed out with the warm check
+    std::shared_ptr<TWarmCheck> FWarmCheck; // the batch's, shared with its jobs
     TOrderedAhead<TListRead> FAhead;
     TOrderedAhead<TListRead>::TTurn FTurn;
 };

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <utility>
 
 // Work for the items of a batch done ahead of their turn on the prefetch
@@ -78,10 +78,8 @@ public:
     // (TTailPrefetch::TBatch::Wanted). A batch seen warm drops its work
     // still queued: those items' turns take nothing.
     bool Wanted() const { return FBatch && FBatch->Wanted(); }
-    // Offers Name's tail to the pool as the batch's own name, so that the
-    // batch is seen warm when its first tails are all in the page cache;
-    // false when it was not queued.
-    bool Probe(std::string_view Name) { return FBatch && FBatch->Queue(Name); }
+    // The batch's warm check, for the work to call (TTailPrefetch::TBatch::WarmCheck).
+    std::function<void(const std::string& Path)> WarmCheck() const { return FBatch ? FBatch->WarmCheck() : nullptr; }
     // Items handed out whose turn has not come.
     std::size_t Pending() const { return FSlots.size(); }
 

@@ -224,6 +224,20 @@ bool TTailPrefetch::TBatch::Post(std::function<void()> Job, bool Wake)
     return FPool && FPool->Post(FState, std::move(Job), Wake);
 }
 
+std::function<void(const std::string& Path)> TTailPrefetch::TBatch::WarmCheck() const
+{
+    if (!FPool)
+        return {};
+    return [Pool = FPool, State = FState](const std::string& Path) {
+        const TPrefetchOutcome Outcome = State->Warm.load(std::memory_order_relaxed)
+            ? TPrefetchOutcome::Skipped
+            : PrefetchTail(Path, Pool->FOptions.WhileOpen);
+        Pool->Note(*State, Outcome);
+        if (Pool->FOptions.Done)
+            Pool->FOptions.Done(Path, Outcome);
+    };
+}
+
 void TTailPrefetch::TBatch::Wake()
 {
     // One thread: it wakes the others while names are left (Run), rather

@@ -124,6 +124,12 @@ public:
     // (no pool, a full queue). Work still queued when the batch ends is
     // dropped without being run; a job must catch what it throws.
     bool Post(std::function<void()> Job, bool Wake = true);
+    // The batch's warm check for its posted work: reads a name's tail as an
+    // offered name's is read and counts what it found for the batch (its
+    // first tails all cached: the batch is seen warm, its work still queued
+    // dropped). For jobs of this batch, on a pool thread; the check outlives
+    // the batch. Empty without a pool.
+    std::function<void(const std::string& Path)> WarmCheck() const;
 
 private:
     TTailPrefetch* FPool;
