@@ -18,6 +18,13 @@
 #include <type_traits>
 #include <utility>
 
+// How far past the name whose turn it is the listing reads ahead: a read
+// ahead holds no descriptor, only a name and 128 bytes, and on a cold disk
+// the turns wait for the one slow read among many in flight, so the more the
+// better (the pool's queue takes 256 at a time; the rest follow as it
+// empties).
+inline constexpr std::size_t ListDistance = 1024;
+
 // Which links at a listed name's end the listing reads through.
 enum class TListLinks {
     Followed, // any: a name the user chose, or one the folder walk checked
@@ -56,7 +63,7 @@ public:
     using TAfterRead = std::function<void(const TListRead&)>;
 
     explicit TListAhead(TTailPrefetch* Pool, TListLinks Links = TListLinks::Followed, TAfterRead AfterRead = {},
-                        std::size_t Distance = PrefetchDistance);
+                        std::size_t Distance = ListDistance);
     TListAhead(const TListAhead&) = delete;
     TListAhead& operator=(const TListAhead&) = delete;
 
@@ -150,7 +157,7 @@ void ForEachListedAhead(TListAhead& Ahead, TNames&& Names, TVisit&& Visit)
 class TListWindow {
 public:
     explicit TListWindow(TTailPrefetch* Pool, TListLinks Links = TListLinks::Followed,
-                         std::size_t Distance = PrefetchDistance)
+                         std::size_t Distance = ListDistance)
         : FAhead(Pool, Links, {}, Distance)
     {
     }

@@ -301,6 +301,29 @@ TEST(ListAhead, ReadsAheadNeverReachedLeaveNothingOpen)
     ExpectSameEntries(Entries, ListedInTurn({Paths[0], Paths[1]}));
 }
 
+// The pool's queue holds few jobs at a time: the reads it refuses are queued
+// as it empties, in order, so that every turn still takes its read ahead.
+TEST(ListAhead, ReadsThePoolRefusedAreQueuedLater)
+{
+    fixture::TempDir Dir;
+    const std::vector<std::string> Paths = Album(Dir, 50);
+    TTailPrefetch::TOptions Small;
+    Small.Threads = 2;
+    Small.Capacity = 4;
+    TTailPrefetch Pool(Small);
+    TListAhead Ahead(&Pool);
+    TID3TagV1 Tag(nullptr);
+    std::vector<TFileEntry> Entries;
+    std::size_t TakenAhead = 0;
+    ForEachListedAhead(Ahead, Paths, [&](const std::string& Path) {
+        const std::optional<TListRead> Read = Ahead.Take(Path);
+        TakenAhead += Read ? 1 : 0;
+        Entries.push_back(ListFileEntry(Tag, Path, Read ? &*Read : nullptr));
+    });
+    EXPECT_EQ(TakenAhead, Paths.size());
+    ExpectSameEntries(Entries, ListedInTurn(Paths));
+}
+
 // Names found one by one, with their reads ahead taken at their turns.
 TEST(ListAhead, WindowListsNamesInTheOrderTheyCame)
 {

@@ -84,17 +84,16 @@ public:
     std::size_t Pending() const { return FSlots.size(); }
 
     // Hands out the next item. Its work is queued quietly (Wake wakes the
-    // pool for all that was queued) when Work is true and the pool takes
-    // it; otherwise the item is held without work, and its turn takes
-    // nothing.
+    // pool for all that was queued) when Work is true; otherwise the item is
+    // held without work, and its turn takes nothing. Work the pool's queue
+    // refuses now (full) is queued at a later Offer or Next, in order; an
+    // item whose turn comes before its work was queued takes nothing.
     void Offer(TResult Item, bool Work = true)
     {
         auto Slot = std::make_shared<TSlot>(std::move(Item));
-        if (!Work || !FBatch || !FBatch->Post([Job = std::make_shared<TJob>(FShared, Slot)] { Job->Run(); }, false))
-            Slot->Done = true; // no job has it: read by this thread alone
-        else
-            FUnwoken = true;
+        Slot->Wanted = Work;
         FSlots.push_back(std::move(Slot));
+        Queue();
     }
 
     void Wake()
@@ -109,10 +108,15 @@ public:
     {
         if (FSlots.empty())
             return {};
-        Wake();
-        TTurn Turn(FShared, std::move(FSlots.front()));
+        std::shared_ptr<TSlot> Front = std::move(FSlots.front());
         FSlots.pop_front();
-        return Turn;
+        if (FQueued == 0)
+            Front->Done = true; // its work was never queued: no job has it
+        else
+            --FQueued;
+        Queue();
+        Wake();
+        return TTurn(FShared, std::move(Front));
     }
 
     // Ends the batch's work: the jobs queued go unrun, those in flight are
@@ -129,10 +133,31 @@ public:
     }
 
 private:
+    // Queues the work of the items not queued yet, in order, while the pool
+    // takes it; items that want none (or whose batch no longer does) are
+    // passed over, done.
+    void Queue()
+    {
+        for (; FQueued < FSlots.size(); ++FQueued) {
+            TSlot& Slot = *FSlots[FQueued];
+            if (!Slot.Wanted || !Wanted()) {
+                Slot.Done = true; // no job has it: read by this thread alone
+                continue;
+            }
+            const auto Job = std::make_shared<TJob>(FShared, FSlots[FQueued]);
+            if (!FBatch->Post([Job] { Job->Run(); }, false)) {
+                Job->Refused(); // the slot stays as it is
+                return;         // the pool's queue is full: tried again later
+            }
+            FUnwoken = true;
+        }
+    }
+
     struct TSlot {
         explicit TSlot(TResult Item) : Result(std::move(Item)) {}
         TResult Result;
-        bool Done = false; // the work has run, or will not run
+        bool Wanted = true; // work is wanted for it
+        bool Done = false;  // the work has run, or will not run
         bool Ran = false;
     };
     struct TShared {
@@ -162,6 +187,9 @@ private:
         TJob(const TJob&) = delete;
         TJob& operator=(const TJob&) = delete;
 
+        // The pool did not take it: it leaves its slot as it is.
+        void Refused() { FStarted = true; }
+
         void Run()
         {
             {
@@ -190,6 +218,7 @@ private:
 
     std::shared_ptr<TShared> FShared;
     std::deque<std::shared_ptr<TSlot>> FSlots;
+    std::size_t FQueued = 0; // slots from the front whose work was queued (or wants none)
     bool FUnwoken = false;
     std::optional<TTailPrefetch::TBatch> FBatch;
 };
