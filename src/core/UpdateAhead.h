@@ -29,6 +29,13 @@ struct TFileAhead {
     std::exception_ptr OpenError;
     std::optional<TWriteOpen> Open; // empty: no write-open was tried
     std::optional<TOpenedForWrite> File;
+    // What the update makes of the tag read ahead, worked out on the pool
+    // so that the file's turn only checks and writes: set (Made) for an MP3
+    // file whose last bytes were read, from Read and Trailer alone.
+    bool Made = false;
+    bool HoldsNew = false; // the file ends with New already
+    TTrailerBytes New{};   // the trailer to write
+    std::string Caption;   // the caption of the tag written
 };
 
 // The files of an update run handed to a pool one after another, in the
