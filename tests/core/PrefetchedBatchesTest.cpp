@@ -9,6 +9,7 @@
 #include "support/Fixture.h"
 #include "support/HeldHere.h"
 #include "support/ListedNow.h"
+#include "support/NewRowValues.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -236,19 +237,6 @@ TEST(PrefetchedPlaylist, HandsOnlyMp3FilesToThePool)
     }
 }
 
-TPropertyValues NewValues()
-{
-    TPropertyValues V;
-    V[static_cast<std::size_t>(TPropertyRow::Track)] = "3";
-    V[static_cast<std::size_t>(TPropertyRow::Title)] = "New Title";
-    V[static_cast<std::size_t>(TPropertyRow::Artist)] = "New Artist";
-    V[static_cast<std::size_t>(TPropertyRow::Album)] = "New Album";
-    V[static_cast<std::size_t>(TPropertyRow::Year)] = "2001";
-    V[static_cast<std::size_t>(TPropertyRow::Genre)] = "Rock";
-    V[static_cast<std::size_t>(TPropertyRow::Comment)] = "New Comment";
-    return V;
-}
-
 // What one update run came to: its reports, its error, and every file's bytes.
 struct TUpdateRun {
     std::vector<std::string> Reports;
@@ -267,7 +255,7 @@ TUpdateRun UpdateAll(const std::vector<std::string>& Names, bool LockOne, TTailP
     TUpdateRun Run;
     try {
         UpdateFiles(
-            NewValues(), ListedNow(Paths), EntryItself,
+            NewRowValues(), ListedNow(Paths), EntryItself,
             [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
                 Run.Reports.push_back(Path.substr(Folder.Dir.Path().size()) + " " +
                                       (Result.Outcome == TUpdateOutcome::Updated ? Result.Caption : "not updated"));
@@ -325,7 +313,7 @@ TEST(PrefetchedUpdate, WritesIntoAFileAsItIsWhenItChangedAfterItsWorkAhead)
                                             fixture::WriteMp3(Dir / "2.mp3", 500, std::nullopt)};
     TTailPrefetch Pool;
     UpdateFiles(
-        NewValues(), ListedNow(Paths), EntryItself,
+        NewRowValues(), ListedNow(Paths), EntryItself,
         [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) {
             if (Path != Paths[0])
                 return;

@@ -5,6 +5,7 @@
 #include "platform/system/FileStream.h"
 #include "support/Fixture.h"
 #include "support/ListedNow.h"
+#include "support/NewRowValues.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-TPropertyValues Values(std::string Track, std::string Year, std::string Genre = "Rock")
-{
-    TPropertyValues V;
-    V[static_cast<std::size_t>(TPropertyRow::Track)] = std::move(Track);
-    V[static_cast<std::size_t>(TPropertyRow::Title)] = "New Title";
-    V[static_cast<std::size_t>(TPropertyRow::Artist)] = "New Artist";
-    V[static_cast<std::size_t>(TPropertyRow::Album)] = "New Album";
-    V[static_cast<std::size_t>(TPropertyRow::Year)] = std::move(Year);
-    V[static_cast<std::size_t>(TPropertyRow::Genre)] = std::move(Genre);
-    V[static_cast<std::size_t>(TPropertyRow::Comment)] = "New Comment";
-    return V;
-}
 
 struct TReport {
     std::string Path;
@@ -43,7 +31,7 @@ TEST(UpdateRun, ReportsEachFileInTurnBeforeTheNextIsTouched)
     const std::string UntouchedB = fixture::LastTrailer(Dir / "b.mp3");
     std::vector<TReport> Reports;
     std::size_t Next = 1;
-    UpdateFiles(Values("7", "1999"), ListedNow(Paths), EntryItself,
+    UpdateFiles(NewRowValues("7", "1999"), ListedNow(Paths), EntryItself,
                 [&](const TFileEntry& Item, const std::string& Path, const TFileUpdate& Result) {
                     EXPECT_EQ(Item.Path, Path);
                     Reports.push_back({Path, Result.Outcome, Result.Caption,
@@ -79,7 +67,7 @@ TEST(UpdateRun, FileErrorEndsTheRunAfterTheReportsBeforeIt)
     TFileStream Holder(Dir / "b.mp3", TFileAccess::ReadWrite, TFileShare::DenyAll);
     std::vector<std::string> Reported;
     try {
-        UpdateFiles(Values("1", "2000"), ListedNow(Paths), EntryItself,
+        UpdateFiles(NewRowValues("1", "2000"), ListedNow(Paths), EntryItself,
                     [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) { Reported.push_back(Path); });
         ADD_FAILURE() << "no error";
     } catch (const EFOpenError& Error) {
@@ -106,7 +94,7 @@ TEST_P(UpdateRunNumbers, RefusedNumbersKeepTheFilesOwn)
     Own.Year = "1987";
     Own.Track = 5;
     const std::string Path = fixture::WriteMp3(Dir / "a.mp3", 300, Own);
-    TTagUpdate Update(Values(GetParam().Track, GetParam().Year));
+    TTagUpdate Update(NewRowValues(GetParam().Track, GetParam().Year));
     EXPECT_EQ(Update.Update(Path, IdentityOf(Path)).Outcome, TUpdateOutcome::Updated);
     TID3TagV1 Tag(nullptr);
     Tag.LoadFromFile(Path);

@@ -10,6 +10,7 @@
 #include "support/Fixture.h"
 #include "support/HeldHere.h"
 #include "support/ListedNow.h"
+#include "support/NewRowValues.h"
 #include "tag/ID3TagV1.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,6 @@ using fixture::ModeOf;
 using fixture::ReadFile;
 
 namespace {
-
-TPropertyValues NewValues(std::string Year = "2001", std::string Track = "3")
-{
-    TPropertyValues V;
-    V[static_cast<std::size_t>(TPropertyRow::Track)] = std::move(Track);
-    V[static_cast<std::size_t>(TPropertyRow::Title)] = "New Title";
-    V[static_cast<std::size_t>(TPropertyRow::Artist)] = "New Artist";
-    V[static_cast<std::size_t>(TPropertyRow::Album)] = "New Album";
-    V[static_cast<std::size_t>(TPropertyRow::Year)] = std::move(Year);
-    V[static_cast<std::size_t>(TPropertyRow::Genre)] = "Rock";
-    V[static_cast<std::size_t>(TPropertyRow::Comment)] = "New Comment";
-    return V;
-}
 
 fixture::Trailer Own(std::string Year)
 {
@@ -153,7 +141,7 @@ TRun RunOver(const TRunCase& Case, TTailPrefetch* Pool)
     TRun Run;
     try {
         UpdateFiles(
-            NewValues(Case.Year), ListedNow(Paths), EntryItself,
+            NewRowValues("3", Case.Year), ListedNow(Paths), EntryItself,
             [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
                 Run.Reports.push_back(Path.substr(Dir.Path().size()) + " " +
                                       (Result.Outcome == TUpdateOutcome::Updated ? Result.Caption : "not updated"));
@@ -230,7 +218,7 @@ TEST_P(FileErrorAhead, LeavesEveryLaterFileAsItWas)
     bool Ahead = false;
     try {
         UpdateFiles(
-            NewValues(), Entries, EntryItself,
+            NewRowValues(), Entries, EntryItself,
             [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
                 EXPECT_EQ(Result.Outcome, TUpdateOutcome::Updated);
                 if (Reported.empty())
@@ -330,7 +318,7 @@ TEST(OverlappedRunModes, AReadOnlyFileIsWritableForItsOwnWriteAloneAndNeverOpene
     };
     TTailPrefetch Pool;
     UpdateFiles(
-        NewValues(), ListedNow(Paths), EntryItself, [](const TFileEntry&, const std::string&, const TFileUpdate&) {},
+        NewRowValues(), ListedNow(Paths), EntryItself, [](const TFileEntry&, const std::string&, const TFileUpdate&) {},
         &Pool, DefaultTagCharSet, &Watch);
 
     EXPECT_TRUE(Ahead) << "the writable files were not opened ahead";
@@ -401,7 +389,7 @@ TEST_P(RunEndedEarly, ClosesTheFilesOpenedAheadUntouched)
     std::string Error;
     try {
         UpdateFiles(
-            NewValues(), ListedNow(Paths), EntryItself,
+            NewRowValues(), ListedNow(Paths), EntryItself,
             [&](const TFileEntry&, const std::string& Path, const TFileUpdate&) {
                 Reported.push_back(Path);
                 Ahead = OpenedAheadForWriting(Later);

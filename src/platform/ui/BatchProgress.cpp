@@ -1,5 +1,6 @@
 #include "platform/ui/BatchProgress.h"
 
+#include "platform/system/CodePages.h"
 #include "platform/ui/ApplicationSlot.h"
 
 #include <QApplication>
@@ -143,7 +144,9 @@ void TBatchProgress::Refresh(std::string_view Name)
 {
     if (!FDialog)
         return;
-    const QString File = QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size()));
+    // A name is the system's bytes: shown as every other file name is, a
+    // byte that is no UTF-8 as its Windows-1252 character, never dropped.
+    const QString File = QString::fromStdString(SystemTextToUtf8(Name));
     if (FTotal > 0 && FDone <= FTotal) {
         FDialog->setRange(0, FTotal);
         FDialog->setValue(FDone);

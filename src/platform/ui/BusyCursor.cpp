@@ -58,8 +58,12 @@ TBusyCursor::~TBusyCursor()
 
 void TBusyCursor::Check()
 {
-    if (FShown || !qGuiApp || Now() - FStart < Delay || WaitCursorShown())
+    if (FShown || FCovered || !qGuiApp || Now() - FStart < Delay)
         return;
+    if (WaitCursorShown()) {
+        FCovered = true;
+        return;
+    }
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     FShown = true;
 }

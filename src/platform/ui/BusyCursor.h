@@ -12,7 +12,8 @@
 // run ends. A short run never changes the cursor.
 //
 // Guards nest: while an outer guard shows the wait cursor an inner one adds
-// nothing.
+// nothing, and once it has seen that cursor its checks cost nothing more
+// (the outer guard outlives it).
 class TBusyCursor {
 public:
     using TClock = std::chrono::steady_clock;
@@ -46,4 +47,5 @@ private:
     const TNow* FNow; // the application's clock slot, null without one
     TClock::time_point FStart;
     bool FShown = false;
+    bool FCovered = false; // an outer guard's wait cursor was seen
 };

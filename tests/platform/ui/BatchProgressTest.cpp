@@ -81,6 +81,27 @@ TEST_F(BatchProgressTest, CountsTheFilesAndNamesTheCurrentOne)
     }
 }
 
+// A name is the system's bytes, shown as the file list shows names: a byte
+// that is no UTF-8 (a Latin-1 name) as its Windows-1252 character, UTF-8 as
+// it is.
+TEST_F(BatchProgressTest, NamesThatAreNoUtf8ShowEveryByte)
+{
+    Tick = 1s;
+    const struct {
+        const char* Name;
+        QString Shown;
+    } Cases[] = {{"/music/caf\xe9.mp3", QStringLiteral("/music/caf\u00e9.mp3")},
+                 {"/music/caf\xc3\xa9.mp3", QStringLiteral("/music/caf\u00e9.mp3")},
+                 {"/music/\x80\xff.mp3", QStringLiteral("/music/\u20ac\u00ff.mp3")}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBatchProgress Progress(&Window, 1);
+        Progress.Next(C.Name);
+        ASSERT_NE(Progress.Dialog(), nullptr);
+        EXPECT_EQ(Progress.Dialog()->labelText(), "0 of 1 files\n" + C.Shown);
+    }
+}
+
 // Told before each file, the dialog counts the files done and names the one
 // in hand; a run learns its count on the way.
 TEST_F(BatchProgressTest, NextNamesTheFileInHand)

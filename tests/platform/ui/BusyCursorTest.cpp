@@ -84,6 +84,34 @@ TEST_F(BusyCursorTest, AnInnerGuardAddsNothingWhileTheOuterShowsTheWaitCursor)
     EXPECT_TRUE(WaitCursor());
 }
 
+// Check runs for every item of a long run: under an outer guard's wait
+// cursor, an inner guard stops reading the clock once it has seen it.
+TEST_F(BusyCursorTest, AnInnerGuardStopsCheckingOnceItHasSeenTheOuterWaitCursor)
+{
+    int Readings = 0;
+    const TBusyCursor::TNow Still = TBusyCursor::ReplaceClock([&] {
+        ++Readings;
+        return Now;
+    });
+    {
+        TBusyCursor Outer;
+        Now += 300ms;
+        Outer.Check();
+        ASSERT_TRUE(WaitCursor());
+        TBusyCursor Inner;
+        Now += 300ms;
+        Inner.Check();
+        const int Seen = Readings;
+        for (int i = 0; i < 1000; ++i)
+            Inner.Check();
+        EXPECT_EQ(Readings, Seen);
+        EXPECT_FALSE(Inner.Shown());
+        EXPECT_EQ(OverrideDepth(), 1);
+    }
+    TBusyCursor::ReplaceClock(Still);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(BusyCursorTest, AnExceptionThatEndsTheRunPutsTheCursorBack)
 {
     EXPECT_THROW(
