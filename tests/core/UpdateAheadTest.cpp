@@ -473,7 +473,7 @@ TRun RunWithForeignChange(const TForeignCase& Case, TTailPrefetch* Pool, std::ve
     TStepWatch Watch;
     TRun Run;
     UpdateFiles(
-        NewValues("10000"), ListedNow(Paths), EntryItself,
+        NewRowValues("3", "10000"), ListedNow(Paths), EntryItself,
         [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
             if (Run.Reports.empty()) {
                 if (Pool)
