@@ -1,4 +1,4 @@
-// Listing and updating 20,000 files whose bytes are not in memory, as a
+// Listing and updating 20,000 files (or $LARKSPUR_COLD_FILES) whose bytes are not in memory, as a
 // library on a disk or a share is the first time it is opened. Before each
 // pass, outside its timing, dirty pages are written back (sync) and the page
 // cache, dentries and inodes are dropped ("3" into /proc/sys/vm/drop_caches),
@@ -33,7 +33,9 @@
 // The files (64–300 KB each, 3.6 GB in all: MPEG audio frames, then a tag)
 // and the playlist are made once in $LARKSPUR_COLD_DIR, or else in
 // bench-cold-files beside this program's folder, and reused while the stamp
-// written after them says they are complete. Dropping the cache needs root:
+// written after them says they are complete. A smaller count
+// (LARKSPUR_COLD_FILES=1000, for a slow share) is a set of its own, in the
+// folder "1000-files" inside that one, with a stamp that names its count. Dropping the cache needs root:
 // without it every row is skipped with "skipped: not root" and nothing is
 // written.
 
@@ -78,7 +80,7 @@
 
 namespace {
 
-constexpr int FileCount = 20000;
+constexpr int DefaultFileCount = 20000;
 constexpr int AlbumSize = 100; // files per folder, as albums hold them
 constexpr std::size_t MinFileSize = 64 * 1024;
 constexpr std::size_t MaxFileSize = 300 * 1024;
@@ -87,9 +89,35 @@ constexpr int Repetitions = 5;
 constexpr const char* DropCachesFile = "/proc/sys/vm/drop_caches";
 constexpr const char* NotRoot = "skipped: not root";
 
+// How many files the rows list and update: $LARKSPUR_COLD_FILES, 1 to
+// 20,000, or 20,000 when it is not set. Any other value ends the program
+// with a message before a row runs.
+int ColdFileCount()
+{
+    const char* text = std::getenv("LARKSPUR_COLD_FILES");
+    if (text == nullptr || *text == '\0')
+        return DefaultFileCount;
+    char* end = nullptr;
+    errno = 0;
+    const long count = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || count < 1 || count > DefaultFileCount) {
+        std::fprintf(stderr, "bench_cold: LARKSPUR_COLD_FILES must be a whole number from 1 to %d, not \"%s\"\n",
+                     DefaultFileCount, text);
+        std::exit(2);
+    }
+    return static_cast<int>(count);
+}
+
+const int FileCount = ColdFileCount();
+
 // What the stamp holds: changing how the files are made changes it, so that
 // files made the old way are made again.
-constexpr std::string_view Stamp = "20000 tagged MP3 files of 64-300 KB in 200 folders, list.m3u; layout 1\n";
+std::string Stamp()
+{
+    const int folders = (FileCount + AlbumSize - 1) / AlbumSize;
+    return std::to_string(FileCount) + " tagged MP3 files of 64-300 KB in " + std::to_string(folders) +
+        " folders, list.m3u; layout 1\n";
+}
 
 // File I's size: spread over 64–300 KB by a fixed stride, the same in every
 // run.
@@ -100,12 +128,19 @@ std::size_t FileSize(int I)
 }
 
 // The folder the files live in: $LARKSPUR_COLD_DIR, or bench-cold-files in
-// the build folder (beside bench/, where this program is).
+// the build folder (beside bench/, where this program is); a smaller set
+// than the default in a folder of its own inside it, so that neither set is
+// ever taken for part of the other.
 std::filesystem::path ColdFolder()
 {
+    std::filesystem::path folder;
     if (const char* dir = std::getenv("LARKSPUR_COLD_DIR"); dir != nullptr && *dir != '\0')
-        return dir;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-cold-files";
+        folder = dir;
+    else
+        folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-cold-files";
+    if (FileCount != DefaultFileCount)
+        folder /= std::to_string(FileCount) + "-files";
+    return folder;
 }
 
 std::string ReadSmallFile(const std::filesystem::path& Path)
@@ -142,7 +177,7 @@ public:
     void Make()
     {
         const std::filesystem::path stamp = FRoot / "larkspur-cold-files";
-        if (ReadSmallFile(stamp) == Stamp)
+        if (ReadSmallFile(stamp) == Stamp())
             return;
         std::fprintf(stderr, "bench_cold: making %d files in %s (once)\n", FileCount, FRoot.c_str());
         TID3TagV1 tag(nullptr);
@@ -162,7 +197,7 @@ public:
         }
         WriteWhole(FM3U, m3u);
         SyncFolder(FRoot);
-        WriteWhole(stamp.string(), Stamp);
+        WriteWhole(stamp.string(), Stamp());
         SyncFolder(FRoot);
     }
 

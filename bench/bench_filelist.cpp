@@ -8,9 +8,8 @@
 //   desktop's URI list, each URI decoded, then listed as above; and the
 //   decoding of that list alone;
 // - SelectAllFiles and UnselectAllFiles over 10,000 and 100,000 entries:
-//   every state change reads the first selected file, so each costs about N
-//   reads, against N times the read floor; 100,000 must cost ten times
-//   10,000;
+//   N state changes and one read of the first selected file at the end,
+//   against N times the read floor; 100,000 must cost ten times 10,000;
 // - painting the list with 100 and with 100,000 entries (the same cost);
 // - start to first paint: the window built, shown and painted.
 //

@@ -10,6 +10,7 @@
 
 #include "core/JournalHistory.h"
 #include "core/FileEntries.h"
+#include "core/HeldTagReads.h"
 #include "core/PropertyRows.h"
 #include "platform/system/CharSets.h"
 #include "platform/system/Component.h"
@@ -191,8 +192,14 @@ private:
     TFileEntries FEntries;
     // The values the property list shows.
     std::optional<TPropertyValues> FTagValues;
+    // The reads of the first selected file's tag, held back while select all
+    // or deselect all runs.
+    THeldTagReads FHeldTagReads{[this](int Item) { return ReadHeldTag(Item); }};
     TCharSet FTagCharSet;
 
+    // The held read of Item's tag, as lvFilesClick makes it: true when the
+    // tag was shown.
+    bool ReadHeldTag(int Item);
     // The shown value of a property list row, or none.
     const std::string* ShownTagValue(int Row) const;
 

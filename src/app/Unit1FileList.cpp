@@ -2,11 +2,13 @@
 #include "app/Unit1.h"
 
 #include "app/RowFrame.h"
+#include "core/FileCaption.h"
 #include "core/FileEntries.h"
 #include "platform/system/PrefetchAhead.h"
 #include "platform/ui/BatchProgress.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Shell.h"
@@ -46,8 +48,10 @@ void TfrmMain::ClearEntries()
 
 void TfrmMain::SelectAllFiles()
 {
-    // Each change reads the first selected file's tag: long over many files.
     TBusyCursor Busy;
+    // The first selected file's tag is read once, at the end, not at each
+    // change.
+    const THeldTagReads::THold Hold(FHeldTagReads);
     const int Count = lvFiles->Count();
     for (int i = 0; i < Count; ++i) {
         lvFiles->SetSelected(i, true);
@@ -57,8 +61,10 @@ void TfrmMain::SelectAllFiles()
 
 void TfrmMain::UnselectAllFiles()
 {
-    // Each change reads the first selected file's tag: long over many files.
     TBusyCursor Busy;
+    // Read once, at the end: the tag of the entry that was first selected at
+    // the last change that left one selected.
+    const THeldTagReads::THold Hold(FHeldTagReads);
     const int Count = lvFiles->Count();
     for (int i = 0; i < Count; ++i) {
         lvFiles->SetSelected(i, false);
@@ -85,9 +91,30 @@ void TfrmMain::lvFilesChange(TListView* Sender, int, TItemChange Change)
 void TfrmMain::lvFilesClick(TListView*)
 {
     const int First = lvFiles->Selected();
-    if (First >= 0)
-        idtTag->LoadFromFile(EntryPath(First));
+    if (First >= 0) {
+        if (FHeldTagReads.Held())
+            FHeldTagReads.Ask(First);
+        else
+            idtTag->LoadFromFile(EntryPath(First));
+    }
     imgUpdate->SetEnabled(First >= 0);
+}
+
+bool TfrmMain::ReadHeldTag(int Item)
+{
+    // As lvFilesClick reads, its error shown as a handler's would be.
+    bool Shown = false;
+    Dispatch([&] {
+        Shown = idtTag->ReadFrom(EntryPath(Item)) != TTrailerRead::NoFile;
+        if (Shown && idtTag->OnLoad)
+            idtTag->OnLoad(idtTag);
+    });
+    // After deselect all the entry read is no longer the first selected one:
+    // its caption follows its tag as it did while it was.
+    if (Shown && lvFiles->Selected() != Item)
+        SetEntryCaption(Item, FileCaption(*idtTag, EntryPath(Item)));
+    imgUpdate->SetEnabled(lvFiles->Selected() >= 0);
+    return Shown;
 }
 
 void TfrmMain::lvFilesDblClick(TListView*)

@@ -2,9 +2,11 @@
 // select all and deselect all, and the update picture follows the selection.
 #include "app/MainWindowFixture.h"
 
+#include "platform/system/FileStream.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/PictureButton.h"
+#include "support/gui/BoxRecorder.h"
 #include "tag/ID3TagV1.h"
 
 #include <QCursor>
@@ -107,15 +109,106 @@ TEST_F(FileSelection, DeselectAllLeavesTheTagOfTheHighestSelectedEntry)
     EXPECT_FALSE(Form->imgUpdate->Enabled());
 }
 
-TEST_F(FileSelection, SelectAllAndDeselectAllReadTheFirstSelectedFileOnEveryChange)
+// Select all and deselect all once read the first selected file at every
+// change of their run: 20,000 reads of files whose results were replaced
+// before anyone saw them, minutes over a network share. They now read once,
+// at their end, the file the last of those reads would have read.
+TEST_F(FileSelection, SelectAllAndDeselectAllReadTheTagOnceAtTheirEnd)
 {
     std::vector<std::string> Loaded;
-    Form->idtTag->OnLoad = [&](TComponent*) { Loaded.push_back(Form->idtTag->Title()); };
+    std::vector<int> SelectedWhenLoaded;
+    Form->idtTag->OnLoad = [&](TComponent*) {
+        Loaded.push_back(Form->idtTag->Title());
+        SelectedWhenLoaded.push_back(Form->lvFiles->SelCount());
+    };
     Form->SelectAllFiles();
-    EXPECT_EQ(Loaded, std::vector<std::string>(4, "Title 1"));
+    EXPECT_EQ(Loaded, std::vector<std::string>{"Title 1"});
+    // At the end of the run, not at its first change.
+    EXPECT_EQ(SelectedWhenLoaded, std::vector<int>{4});
     Loaded.clear();
+    SelectedWhenLoaded.clear();
     Form->UnselectAllFiles();
-    EXPECT_EQ(Loaded, (std::vector<std::string>{"Title 2", "Title 3", "Title 4"}));
+    EXPECT_EQ(Loaded, std::vector<std::string>{"Title 4"});
+    EXPECT_EQ(SelectedWhenLoaded, std::vector<int>{0});
+}
+
+// The tag, the property list, the captions and the update picture after
+// select all and deselect all are those the reads at every change left: when
+// the last file to read shows no tag (not an MP3 name, or gone), the one read
+// before it stays shown, and the entry read last has its caption follow its
+// tag as when it was read while first selected.
+TEST_F(FileSelection, SelectAllAndDeselectAllEndAsTheReadsAtEveryChangeDid)
+{
+    fixture::WriteFile(Dir / "notes.txt", "text");
+    Drop({Dir / "missing.mp3", Dir / "notes.txt"});
+    ASSERT_EQ(Form->lvFiles->Count(), 6);
+    // Song 3's tag changed on disk since it was listed; song 4's too, but
+    // the reads at every change never reached it after select all.
+    Mp3("song3.mp3", "Artist 3", "Retitled 3");
+    Mp3("song4.mp3", "Artist 4", "Retitled 4");
+    const struct {
+        const char* Name;
+        std::vector<int> Before; // the rows selected first, by clicks
+        std::vector<int> Selected;
+        const char* Title; // of the tag shown
+        bool Enabled;
+    } Runs[] = {
+        {"select all", {}, {0, 1, 2, 3, 4, 5}, "Title 1", true},
+        {"deselect all up to an unread entry", {0, 2, 4, 5}, {}, "Retitled 3", false},
+    };
+    for (const auto& Run : Runs) {
+        SCOPED_TRACE(Run.Name);
+        for (const int Row : Run.Before)
+            ClickRow(Row, Row == Run.Before.front() ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_EQ(SelectedItems(), Run.Before);
+        if (Run.Selected.empty())
+            Click(Form->imgDeselectAll);
+        else
+            Click(Form->imgSelectAll);
+        EXPECT_EQ(SelectedItems(), Run.Selected);
+        EXPECT_EQ(Form->idtTag->Title(), Run.Title);
+        ASSERT_TRUE(Form->TagValues());
+        EXPECT_EQ((*Form->TagValues())[static_cast<std::size_t>(TPropertyRow::Title)], Run.Title);
+        EXPECT_EQ(Form->imgUpdate->Enabled(), Run.Enabled);
+    }
+    EXPECT_EQ(Form->lvFiles->Caption(2), "Artist 3 - Retitled 3");
+    EXPECT_EQ(Form->lvFiles->Caption(3), "Artist 4 - Title 4");
+}
+
+// A file that cannot be opened (another program holds it locked) shows its
+// error once for the run, not once a change, and leaves the tag shown as the
+// reads at every change did: select all keeps the tag it showed, deselect
+// all shows the tag read before the locked one.
+TEST_F(FileSelection, AFileThatCannotBeOpenedShowsItsErrorOnceAndKeepsTheTagBefore)
+{
+    const struct {
+        const char* Name;
+        int Locked; // entry, 1 to 4
+        bool SelectAll;
+        int Shown; // entry whose tag is shown at the end
+    } Runs[] = {
+        {"select all, the first entry locked", 1, true, 2},
+        {"deselect all, the last entry locked", 4, false, 3},
+    };
+    for (const auto& Run : Runs) {
+        SCOPED_TRACE(Run.Name);
+        Click(Form->imgDeselectAll);
+        // Entry 2's tag shown first.
+        ClickRow(1);
+        ASSERT_EQ(TagShown(), 2);
+        if (!Run.SelectAll)
+            Click(Form->imgSelectAll);
+        TBoxRecorder Boxes;
+        const std::string Locked = Form->EntryPath(Run.Locked - 1);
+        {
+            TFileStream Holder(Locked, TFileAccess::ReadWrite, TFileShare::DenyAll);
+            Click(Run.SelectAll ? Form->imgSelectAll : Form->imgDeselectAll);
+        }
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Text, "Cannot open file " + Locked + ".");
+        EXPECT_EQ(TagShown(), Run.Shown);
+        EXPECT_EQ(Form->imgUpdate->Enabled(), Run.SelectAll);
+    }
 }
 
 TEST_F(FileSelection, TheUpdatePictureIsEnabledExactlyWhileAnEntryIsSelected)
