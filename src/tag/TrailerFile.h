@@ -115,7 +115,9 @@ bool StillAsOpened(const TOpenedForWrite& Opened);
 TTrailerRead ReadOpenedTrailer(TOpenedForWrite& Opened, TTrailerBytes& Trailer);
 
 // Writes the trailer into a file opened by OpenListedForWrite, as
-// WriteTrailerInto writes it after its opens, and closes it.
+// WriteTrailerInto writes it after its opens, and closes it. The last bytes
+// ReadOpenedTrailer read through Opened, when it did, are the bytes the
+// write replaces: they are not read again.
 TTrailerWrite WriteOpenedTrailer(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
                                  TTrailerWriteWatcher* Watcher = nullptr);
 
