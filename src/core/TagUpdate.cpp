@@ -60,8 +60,17 @@ void TTagUpdate::Apply(TID3TagV1& Tag) const
     Tag.SetGenre(FGenre);
 }
 
+void TTagUpdate::CatchUp()
+{
+    FBehind = false;
+    FTag->TakeRead(FLastPath, FLastListed, FLastRead, FLastTrailer);
+    Apply(*FTag);
+}
+
 TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Listed)
 {
+    if (FBehind)
+        CatchUp();
     FTag->ReadFrom(Path, Listed);
     Apply(*FTag);
     return Finish(Path, Listed, nullptr);
@@ -82,6 +91,21 @@ TFileUpdate TTagUpdate::Update(const std::string& Path, const TFileIdentity& Lis
         Ahead.reset(); // closed untouched
         return Update(Path, Listed);
     }
+    if (Ahead->Made && (Ahead->HoldsNew || Ahead->File)) {
+        // The tag is as it was read ahead, so the work done there from it
+        // stands; only the write is left. The tag component catches up
+        // when a later file needs what this one leaves in it.
+        FBehind = true;
+        FLastPath = std::move(Ahead->Path);
+        FLastListed = Ahead->Listed;
+        FLastRead = Ahead->Read;
+        FLastTrailer = Ahead->Trailer;
+        if (!Ahead->HoldsNew && WriteOpenedTrailer(Path, *Ahead->File, Ahead->New, FWatcher) != TTrailerWrite::Written)
+            return {TUpdateOutcome::NotUpdated, {}};
+        return {TUpdateOutcome::Updated, std::move(Ahead->Caption)};
+    }
+    if (FBehind)
+        CatchUp();
     FTag->TakeRead(Path, Listed, Ahead->Read, Ahead->Trailer);
     Apply(*FTag);
     return Finish(Path, Listed, Ahead.get());
@@ -113,12 +137,20 @@ TFileUpdate TTagUpdate::Finish(const std::string& Path, const TFileIdentity& Lis
     return {TUpdateOutcome::Updated, TagCaption(*FTag)};
 }
 
-bool TTagUpdate::HoldsNewTag(const TFileAhead& Ahead) const
+bool TTagUpdate::Make(TFileAhead& Ahead) const
 {
     TID3TagV1 Tag(nullptr);
-    Tag.TakeRead(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer);
+    // A tag that is not read leaves the tag component as the file before
+    // left it, which is known only at this file's turn.
+    if (Tag.TakeRead(Ahead.Path, Ahead.Listed, Ahead.Read, Ahead.Trailer) == TTrailerRead::NoFile)
+        return false;
     Apply(Tag);
-    return !Tag.LoadedTrailer().empty() && Tag.LoadedTrailer() == Tag.TrailerBytes();
+    Ahead.New = Tag.Trailer();
+    Ahead.HoldsNew = !Tag.LoadedTrailer().empty() &&
+        Tag.LoadedTrailer() == std::string_view(Ahead.New.data(), Ahead.New.size());
+    Ahead.Caption = TagCaption(Tag);
+    Ahead.Made = true;
+    return Ahead.HoldsNew;
 }
 
 void TTagUpdate::Prepare(TFileAhead& Ahead) const
@@ -138,7 +170,7 @@ void TTagUpdate::Prepare(TFileAhead& Ahead) const
             Ahead.Open = TWriteOpen::NoFile;
             return;
         case TAloneOpen::Opened:
-            if (HoldsNewTag(Ahead))
+            if (Make(Ahead))
                 return;
             else if ((Mode & S_IWUSR) == 0)
                 Ahead.Open = TWriteOpen::ReadOnly;
@@ -161,7 +193,7 @@ void TTagUpdate::Prepare(TFileAhead& Ahead) const
         return;
     }
     try {
-        if (HoldsNewTag(Ahead))
+        if (Make(Ahead))
             return;
         Ahead.Open = OpenListedForWrite(Ahead.Path, Ahead.Listed, Ahead.File);
     } catch (...) {

@@ -62,8 +62,12 @@ public:
 private:
     // Sets the values into a tag that holds the file's own.
     void Apply(TID3TagV1& Tag) const;
-    // Whether the file read ahead holds the new tag already.
-    bool HoldsNewTag(const TFileAhead& Ahead) const;
+    // Works out, from the tag read ahead, the trailer to write, the caption
+    // and whether the file holds the new tag already (which it answers).
+    bool Make(TFileAhead& Ahead) const;
+    // Brings FTag to what the last file done from the work ahead left in
+    // it, which a file whose tag is not read carries on.
+    void CatchUp();
     // Whether the file opened ahead is still as its work ahead found it.
     static bool Unchanged(const std::string& Path, TFileAhead& Ahead);
     // Writes the tag FTag holds, unless the file holds it already.
@@ -82,6 +86,13 @@ private:
     int FGenre;
     std::unique_ptr<TID3TagV1> FTag;
     TTrailerWriteWatcher* FWatcher;
+    // The tag read ahead of the last file done from its work ahead, which
+    // FTag does not hold yet (Behind).
+    bool FBehind = false;
+    std::string FLastPath;
+    TFileIdentity FLastListed;
+    TTrailerRead FLastRead = TTrailerRead::NoFile;
+    TTrailerBytes FLastTrailer{};
 };
 
 // The update run: for each item in turn, the file of the entry EntryOf(Item)

@@ -34,7 +34,7 @@ public:
                 return;
             ++FShared->Running;
         }
-        (*FPrepare)(FSlot->Ahead);
+        (*FPrepare)(*FSlot->Ahead);
         const std::lock_guard Guard(FShared->Lock);
         FSlot->Done = true;
         --FShared->Running;
@@ -73,15 +73,20 @@ bool TUpdateAhead::Offer(const std::string& Path, const TFileIdentity& Listed)
 {
     // One file is never held twice: its second entry waits until the first
     // has had its turn, and then reads what that turn left.
-    if (std::ranges::any_of(FSlots, [&Listed](const auto& Slot) { return Slot->Ahead.Listed == Listed; }))
+    if (std::ranges::any_of(FSlots, [&Listed](const TSlot& Slot) { return Slot.Ahead->Listed == Listed; }))
         return false;
-    auto Slot = std::make_unique<TSlot>();
-    Slot->Ahead.Path = Path;
-    Slot->Ahead.Listed = Listed;
-    auto Ticket = std::make_shared<TTicket>(FShared, Slot.get(), &FPrepare);
-    if (!FBatch->Post([Ticket] { Ticket->Run(); }, false))
+    auto Ahead = std::make_unique<TFileAhead>();
+    Ahead->Path = Path;
+    Ahead->Listed = Listed;
+    TSlot& Slot = FSlots.emplace_back(std::move(Ahead));
+    auto Ticket = std::make_shared<TTicket>(FShared, &Slot, &FPrepare);
+    if (!FBatch->Post([Ticket] { Ticket->Run(); }, false)) {
+        // Never handed out: no job points at it. The ticket goes first,
+        // while its slot is still there.
+        Ticket.reset();
+        FSlots.pop_back();
         return false;
-    FSlots.push_back(std::move(Slot));
+    }
     FUnwoken = true;
     return true;
 }
@@ -98,13 +103,14 @@ std::unique_ptr<TFileAhead> TUpdateAhead::Take(const std::string& Path, const TF
     if (FSlots.empty())
         return nullptr;
     Wake();
-    std::unique_ptr<TSlot> Slot = std::move(FSlots.front());
-    FSlots.pop_front();
+    TSlot& Slot = FSlots.front();
     {
         std::unique_lock Guard(FShared->Lock);
-        FShared->Changed.wait(Guard, [&Slot] { return Slot->Done; });
+        FShared->Changed.wait(Guard, [&Slot] { return Slot.Done; });
     }
-    if (Slot->Ahead.Path != Path || Slot->Ahead.Listed != Listed)
+    std::unique_ptr<TFileAhead> Ahead = std::move(Slot.Ahead);
+    FSlots.pop_front();
+    if (Ahead->Path != Path || Ahead->Listed != Listed)
         return nullptr; // closed here, untouched
-    return std::make_unique<TFileAhead>(std::move(Slot->Ahead));
+    return Ahead;
 }

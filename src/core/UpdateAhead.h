@@ -29,6 +29,13 @@ struct TFileAhead {
     std::exception_ptr OpenError;
     std::optional<TWriteOpen> Open; // empty: no write-open was tried
     std::optional<TOpenedForWrite> File;
+    // What the update makes of the tag read ahead, worked out on the pool
+    // so that the file's turn only checks and writes: set (Made) for an MP3
+    // file whose last bytes were read, from Read and Trailer alone.
+    bool Made = false;
+    bool HoldsNew = false; // the file ends with New already
+    TTrailerBytes New{};   // the trailer to write
+    std::string Caption;   // the caption of the tag written
 };
 
 // The files of an update run handed to a pool one after another, in the
@@ -70,8 +77,11 @@ public:
     static constexpr std::size_t Lead = 256;
 
 private:
+    // Kept in place in FSlots (a deque keeps its elements where they are
+    // as it grows at the back and shrinks at the front), so that a job can
+    // point at its slot; the file's record is handed out as it is.
     struct TSlot {
-        TFileAhead Ahead;
+        std::unique_ptr<TFileAhead> Ahead;
         bool Done = false; // the work has run, or was dropped
     };
     // Shared with the jobs, which may outlive this object in the pool's
@@ -87,7 +97,7 @@ private:
     std::shared_ptr<TShared> FShared;
     TPrepare FPrepare;
     std::size_t FDistance;
-    std::deque<std::unique_ptr<TSlot>> FSlots;
+    std::deque<TSlot> FSlots;
     bool FUnwoken = false;
     // Last: dropped first when the run ends, with the jobs still queued.
     std::optional<TTailPrefetch::TBatch> FBatch;

@@ -182,8 +182,13 @@ TTrailerRead TID3TagV1::Take(TTrailerRead Read, const TTrailerBytes& Trailer, co
 
 std::string TID3TagV1::TrailerBytes() const
 {
-    const TTrailerBytes t = RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
+    const TTrailerBytes t = Trailer();
     return std::string(t.data(), t.size());
+}
+
+TTrailerBytes TID3TagV1::Trailer() const
+{
+    return RenderTrailer({FTitle, FArtist, FAlbum, FYear, FComment, FTrack, FGenre});
 }
 
 void TID3TagV1::UpdateFile(const std::string& FileName)

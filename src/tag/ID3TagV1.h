@@ -100,6 +100,7 @@ public:
 
     // The 128 bytes UpdateFile writes.
     std::string TrailerBytes() const;
+    TTrailerBytes Trailer() const;
 
     std::string Title() const;
     std::string Artist() const;

@@ -21,15 +21,20 @@ bool ReadLast(TFileStream& File, TTrailerBytes& Trailer)
 
 // Writes the trailer into a file opened for writing; true when all of it was
 // written. The watcher hears of the write before it is made.
-bool WriteOrRollBack(const std::string& Path, TFileStream& File, mode_t Mode, const TTrailerBytes& Trailer,
+bool WriteOrRollBack(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
                      TTrailerWriteWatcher* Watcher)
 {
+    TFileStream& File = Opened.File;
+    const mode_t Mode = Opened.Mode;
     // The old trailer is read under the same exclusive lock, and at the same
     // length, as the write that follows: the choice between overwriting and
     // appending is made on the file as it is written, and the bytes kept are
-    // exactly those the write replaces.
-    TTrailerBytes old;
-    const bool hasLast = ReadLast(File, old);
+    // exactly those the write replaces. Read already under this lock, they
+    // are not read again.
+    if (!Opened.TailRead)
+        Opened.TailRead = ReadLast(File, Opened.Tail) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+    const TTrailerBytes& old = Opened.Tail;
+    const bool hasLast = Opened.TailRead == TTrailerRead::Read;
     const bool over = hasLast && HasTagHeader(old);
     if (Watcher)
         Watcher->Writing(Path, File, Mode, !over, hasLast ? &old : nullptr, Trailer);
@@ -142,7 +147,7 @@ TTrailerWrite WriteInto(const std::string& Path, const TFileIdentity* Listed, co
     // names another file, is an open error, and nothing is written.
     if (!file || file->Identity() != identity)
         throw EFOpenError(Path);
-    TOpenedForWrite opened{std::move(*file), mode};
+    TOpenedForWrite opened{std::move(*file), mode, {}, {}};
     return WriteOpenedTrailer(Path, opened, Trailer, Watcher);
 }
 
@@ -167,7 +172,7 @@ TWriteOpen OpenListedForWrite(const std::string& Path, const TFileIdentity& List
     auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
     if (!file || file->Identity() != Listed)
         throw EFOpenError(Path);
-    Opened.emplace(TOpenedForWrite{std::move(*file), mode});
+    Opened.emplace(TOpenedForWrite{std::move(*file), mode, {}, {}});
     return TWriteOpen::Opened;
 }
 
@@ -198,7 +203,7 @@ TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Li
     auto file = TFileStream::OpenExisting(Path, TFileAccess::ReadWrite, TFileShare::DenyRead);
     if (!file || file->Identity() != Listed)
         throw EFOpenError(Path);
-    Opened.emplace(TOpenedForWrite{std::move(*file), Mode});
+    Opened.emplace(TOpenedForWrite{std::move(*file), Mode, {}, {}});
     return TWriteOpen::Opened;
 }
 
@@ -211,13 +216,15 @@ bool StillAsOpened(const TOpenedForWrite& Opened)
 
 TTrailerRead ReadOpenedTrailer(TOpenedForWrite& Opened, TTrailerBytes& Trailer)
 {
-    return ReadLast(Opened.File, Trailer) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+    Opened.TailRead = ReadLast(Opened.File, Opened.Tail) ? TTrailerRead::Read : TTrailerRead::NoTrailer;
+    Trailer = Opened.Tail;
+    return *Opened.TailRead;
 }
 
 TTrailerWrite WriteOpenedTrailer(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
                                  TTrailerWriteWatcher* Watcher)
 {
-    const bool written = WriteOrRollBack(Path, Opened.File, Opened.Mode, Trailer, Watcher);
+    const bool written = WriteOrRollBack(Path, Opened, Trailer, Watcher);
     // A close that fails can be a write that never reached the file.
     const bool closed = Opened.File.Close();
     return written && closed ? TTrailerWrite::Written : TTrailerWrite::Failed;

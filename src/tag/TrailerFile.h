@@ -65,6 +65,11 @@ public:
 struct TOpenedForWrite {
     TFileStream File;
     mode_t Mode = 0; // as the first open found it
+    // The last 128 bytes as ReadOpenedTrailer read them under this open's
+    // lock at its length (Tail holds them when TailRead is Read): the write
+    // takes them as the bytes it replaces instead of reading them again.
+    std::optional<TTrailerRead> TailRead;
+    TTrailerBytes Tail{};
 };
 
 enum class TWriteOpen {
@@ -105,11 +110,14 @@ TWriteOpen OpenListedWriteAlone(const std::string& Path, const TFileIdentity& Li
 bool StillAsOpened(const TOpenedForWrite& Opened);
 
 // The last 128 bytes of a file opened by OpenListedForWrite, read under its
-// lock at the length found at its open, as the write will find them.
+// lock at the length found at its open, as the write will find them (and
+// kept in Opened for the write).
 TTrailerRead ReadOpenedTrailer(TOpenedForWrite& Opened, TTrailerBytes& Trailer);
 
 // Writes the trailer into a file opened by OpenListedForWrite, as
-// WriteTrailerInto writes it after its opens, and closes it.
+// WriteTrailerInto writes it after its opens, and closes it. The last bytes
+// ReadOpenedTrailer read through Opened, when it did, are the bytes the
+// write replaces: they are not read again.
 TTrailerWrite WriteOpenedTrailer(const std::string& Path, TOpenedForWrite& Opened, const TTrailerBytes& Trailer,
                                  TTrailerWriteWatcher* Watcher = nullptr);
 

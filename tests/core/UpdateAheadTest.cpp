@@ -25,6 +25,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -414,5 +415,126 @@ INSTANTIATE_TEST_SUITE_P(Ends, RunEndedEarly,
                                            TEndCase{"report_throws", TEnd::ReportThrows},
                                            TEndCase{"journal_refuses", TEnd::JournalRefuses}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Another program that takes no lock changes a file after its work ahead
+// and before its turn: the run shows what the run file after file shows with
+// the same change made at the same moment, and its watcher (the journal)
+// hears the same, old bytes and mode included. The year is refused, so each
+// file keeps the year its tag holds at its turn.
+struct TForeignCase {
+    const char* Name;
+    std::function<void(const std::string& Path)> Change;
+};
+
+void PrintTo(const TForeignCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+// Writes Bytes at Offset (from the end when negative) as a program that
+// takes no lock does.
+void WriteUnlocked(const std::string& Path, std::string_view Bytes, off_t Offset)
+{
+    const int Fd = ::open(Path.c_str(), O_WRONLY);
+    ASSERT_GE(Fd, 0) << Path;
+    struct stat St {};
+    ASSERT_EQ(::fstat(Fd, &St), 0);
+    const off_t At = Offset < 0 ? St.st_size + Offset : Offset;
+    EXPECT_EQ(::pwrite(Fd, Bytes.data(), Bytes.size(), At), static_cast<ssize_t>(Bytes.size()));
+    ::close(Fd);
+}
+
+// Hears each write's steps, the bytes it replaces among them.
+class TStepWatch : public TTrailerWriteWatcher {
+public:
+    void ModeChanging(const std::string& Path, const TFileStream& First) override
+    {
+        Steps.push_back("mode " + std::to_string(First.Mode() & 07777) + " of " + Path);
+    }
+    void Writing(const std::string& Path, const TFileStream& File, mode_t Mode, bool Appending,
+                 const TTrailerBytes* Old, const TTrailerBytes&) override
+    {
+        Steps.push_back("write of " + Path + (Appending ? " at the end of " : " over ") +
+                        std::to_string(File.SizeAtOpen()) + " bytes, mode " + std::to_string(Mode & 07777) + ", old " +
+                        (Old ? std::string(Old->data(), Old->size()) : "none"));
+    }
+    void Written(bool Done, std::int64_t NewSize) override
+    {
+        Steps.push_back((Done ? "written, " : "failed, ") + std::to_string(NewSize));
+    }
+    std::vector<std::string> Steps;
+};
+
+TRun RunWithForeignChange(const TForeignCase& Case, TTailPrefetch* Pool, std::vector<std::string>& Steps, bool& Ahead)
+{
+    fixture::TempDir Dir;
+    const std::vector<std::string> Paths = Album(Dir, 4);
+    constexpr std::size_t Changed = 2;
+    TStepWatch Watch;
+    TRun Run;
+    UpdateFiles(
+        NewRowValues("3", "10000"), ListedNow(Paths), EntryItself,
+        [&](const TFileEntry&, const std::string& Path, const TFileUpdate& Result) {
+            if (Run.Reports.empty()) {
+                if (Pool)
+                    Ahead = OpenedAheadForWriting({Paths[Changed]});
+                Case.Change(Paths[Changed]);
+            }
+            Run.Reports.push_back(Path.substr(Dir.Path().size()) + " " +
+                                  (Result.Outcome == TUpdateOutcome::Updated ? Result.Caption : "not updated"));
+        },
+        Pool, DefaultTagCharSet, &Watch);
+    for (const std::string& Path : Paths) {
+        Run.Bytes.push_back(ReadFile(Path));
+        Run.Modes.push_back(ModeOf(Path));
+        ExpectReleased(Path);
+    }
+    for (std::string& Step : Watch.Steps) {
+        const std::size_t At = Step.find(Dir.Path());
+        if (At != std::string::npos)
+            Step.erase(At, Dir.Path().size());
+        Steps.push_back(std::move(Step));
+    }
+    return Run;
+}
+
+class ForeignChangeAhead : public ::testing::TestWithParam<TForeignCase> {};
+
+TEST_P(ForeignChangeAhead, IsSeenAtTheFilesTurnAsTheRunFileAfterFileSeesIt)
+{
+    std::vector<std::string> InOrderSteps;
+    bool Unused = false;
+    const TRun InOrder = RunWithForeignChange(GetParam(), nullptr, InOrderSteps, Unused);
+    TTailPrefetch Pool;
+    std::vector<std::string> OverlappedSteps;
+    bool Ahead = false;
+    const TRun Overlapped = RunWithForeignChange(GetParam(), &Pool, OverlappedSteps, Ahead);
+    EXPECT_TRUE(Ahead) << "the changed file was not opened ahead";
+    EXPECT_EQ(Overlapped, InOrder);
+    EXPECT_EQ(OverlappedSteps, InOrderSteps);
+    EXPECT_EQ(InOrder.Reports.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ForeignChangeAhead,
+    ::testing::Values(
+        // Another tag of the same length: its year is the one kept.
+        TForeignCase{"tag_rewritten", [](const std::string& Path) { WriteUnlocked(Path, Own("1650").Bytes(), -128); }},
+        // No tag any more, the length the same: the new tag is appended.
+        TForeignCase{"header_overwritten", [](const std::string& Path) { WriteUnlocked(Path, "XYZ", -128); }},
+        // The tag cut off: the new one goes at the new end.
+        TForeignCase{"tag_cut_off",
+                     [](const std::string& Path) {
+                         EXPECT_EQ(::truncate(Path.c_str(), std::filesystem::file_size(Path) - 128), 0);
+                     }},
+        // Bytes appended after the tag: the new tag goes after them.
+        TForeignCase{"bytes_appended",
+                     [](const std::string& Path) {
+                         WriteUnlocked(Path, std::string(64, 'x'),
+                                       static_cast<off_t>(std::filesystem::file_size(Path)));
+                     }},
+        // Made read-only: its mode is changed for its own write, and back.
+        TForeignCase{"made_read_only", [](const std::string& Path) { EXPECT_EQ(::chmod(Path.c_str(), 0444), 0); }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
