@@ -1,5 +1,6 @@
 #include "core/HeldTagReads.h"
 
+#include <ranges>
 #include <utility>
 
 void THeldTagReads::Ask(int Item)
@@ -14,7 +15,7 @@ THeldTagReads::THold::~THold()
         return;
     // Taken first: a read that selects again asks anew, unheld.
     const std::vector<int> Asked = std::exchange(FReads.FAsked, {});
-    for (auto Item = Asked.rbegin(); Item != Asked.rend(); ++Item)
-        if (FReads.FRead(*Item))
+    for (const int Item : std::views::reverse(Asked))
+        if (FReads.FRead(Item))
             return;
 }
