@@ -1,6 +1,6 @@
 #include "core/HeldTagReads.h"
 
-#include <ranges>
+#include <cstddef>
 #include <utility>
 
 void THeldTagReads::Ask(int Item)
@@ -15,7 +15,9 @@ THeldTagReads::THold::~THold()
         return;
     // Taken first: a read that selects again asks anew, unheld.
     const std::vector<int> Asked = std::exchange(FReads.FAsked, {});
-    for (const int Item : std::views::reverse(Asked))
-        if (FReads.FRead(Item))
+    // By index, last to first: the fuzzers' clang cannot take the standard
+    // library's reversed ranges.
+    for (std::size_t i = Asked.size(); i-- > 0;)
+        if (FReads.FRead(Asked[i]))
             return;
 }

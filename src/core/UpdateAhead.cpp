@@ -78,7 +78,7 @@ bool TUpdateAhead::Offer(const std::string& Path, const TFileIdentity& Listed)
     auto Ahead = std::make_unique<TFileAhead>();
     Ahead->Path = Path;
     Ahead->Listed = Listed;
-    TSlot& Slot = FSlots.emplace_back(std::move(Ahead));
+    TSlot& Slot = FSlots.emplace_back(TSlot{std::move(Ahead)});
     auto Ticket = std::make_shared<TTicket>(FShared, &Slot, &FPrepare);
     if (!FBatch->Post([Ticket] { Ticket->Run(); }, false)) {
         // Never handed out: no job points at it. The ticket goes first,
