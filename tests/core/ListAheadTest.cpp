@@ -86,6 +86,25 @@ std::vector<TFileEntry> ListedInTurn(const std::vector<std::string>& Paths)
     return Entries;
 }
 
+// The entries listed through the reads ahead, in turn, and how many turns
+// took a read made ahead.
+struct TListedAhead {
+    std::vector<TFileEntry> Entries;
+    std::size_t TakenAhead = 0;
+};
+
+TListedAhead ListedAhead(TListAhead& Ahead, const std::vector<std::string>& Paths)
+{
+    TID3TagV1 Tag(nullptr);
+    TListedAhead Listed;
+    ForEachListedAhead(Ahead, Paths, [&](const std::string& Path) {
+        const std::optional<TListRead> Read = Ahead.Take(Path);
+        Listed.TakenAhead += Read ? 1 : 0;
+        Listed.Entries.push_back(ListFileEntry(Tag, Path, Read ? &*Read : nullptr));
+    });
+    return Listed;
+}
+
 void ExpectSameEntries(const std::vector<TFileEntry>& Got, const std::vector<TFileEntry>& Want)
 {
     ASSERT_EQ(Got.size(), Want.size());
@@ -128,14 +147,7 @@ TEST(ListAhead, EntriesComeInOrderWhateverOrderThePoolFinishesIn)
         FinishOrder.push_back(i);
         Changed.notify_all();
     });
-    TID3TagV1 Tag(nullptr);
-    std::vector<TFileEntry> Entries;
-    std::size_t TakenAhead = 0;
-    ForEachListedAhead(Ahead, Paths, [&](const std::string& Path) {
-        const std::optional<TListRead> Read = Ahead.Take(Path);
-        TakenAhead += Read ? 1 : 0;
-        Entries.push_back(ListFileEntry(Tag, Path, Read ? &*Read : nullptr));
-    });
+    const auto [Entries, TakenAhead] = ListedAhead(Ahead, Paths);
     EXPECT_EQ(TakenAhead, Count);
     {
         const std::lock_guard Guard(Lock);
@@ -312,14 +324,7 @@ TEST(ListAhead, ReadsThePoolRefusedAreQueuedLater)
     Small.Capacity = 4;
     TTailPrefetch Pool(Small);
     TListAhead Ahead(&Pool);
-    TID3TagV1 Tag(nullptr);
-    std::vector<TFileEntry> Entries;
-    std::size_t TakenAhead = 0;
-    ForEachListedAhead(Ahead, Paths, [&](const std::string& Path) {
-        const std::optional<TListRead> Read = Ahead.Take(Path);
-        TakenAhead += Read ? 1 : 0;
-        Entries.push_back(ListFileEntry(Tag, Path, Read ? &*Read : nullptr));
-    });
+    const auto [Entries, TakenAhead] = ListedAhead(Ahead, Paths);
     EXPECT_EQ(TakenAhead, Paths.size());
     ExpectSameEntries(Entries, ListedInTurn(Paths));
 }
